@@ -1,0 +1,64 @@
+#include "platform/WindowShape.h"
+
+#include <gtk/gtk.h>
+#include <wx/window.h>
+
+namespace
+{
+
+// The outline waiting on a widget for its window, as object data.
+const char* const ShapeKey = "ravelto-window-shape";
+const char* const RealizeHookKey = "ravelto-window-shape-hook";
+
+// Only a native window can carry an outline of its own; a client-side one
+// would be drawn by its parent over the whole rectangle.
+void ApplyShape(GtkWidget* widget)
+{
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window)
+        return;
+    gdk_window_ensure_native(window);
+    const auto* shape = static_cast<const cairo_region_t*>(g_object_get_data(G_OBJECT(widget), ShapeKey));
+    gdk_window_shape_combine_region(window, shape, 0, 0);
+    gdk_window_input_shape_combine_region(window, shape, 0, 0);
+}
+
+void OnRealize(GtkWidget* widget, gpointer)
+{
+    ApplyShape(widget);
+}
+
+cairo_region_t* ToCairoRegion(const wxRegion& region)
+{
+    cairo_region_t* result = cairo_region_create();
+    for (wxRegionIterator it(region); it; ++it)
+    {
+        const cairo_rectangle_int_t rect = {it.GetX(), it.GetY(), it.GetW(), it.GetH()};
+        cairo_region_union_rectangle(result, &rect);
+    }
+    return result;
+}
+
+} // namespace
+
+bool SetChildWindowShape(wxWindow* window, const wxRegion& region)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!widget)
+        return false;
+
+    // Null data means no outline: the whole rectangle shows again.
+    cairo_region_t* shape = region.IsEmpty() ? nullptr : ToCairoRegion(region);
+    g_object_set_data_full(G_OBJECT(widget), ShapeKey, shape,
+                           reinterpret_cast<GDestroyNotify>(cairo_region_destroy));
+    if (!g_object_get_data(G_OBJECT(widget), RealizeHookKey))
+    {
+        // A window made again (reparented, or shown for the first time)
+        // must get the outline again.
+        g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealize), nullptr);
+        g_object_set_data(G_OBJECT(widget), RealizeHookKey, widget);
+    }
+    if (gtk_widget_get_realized(widget))
+        ApplyShape(widget);
+    return true;
+}

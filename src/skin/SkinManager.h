@@ -1,0 +1,99 @@
+#ifndef RAVELTO_SKIN_SKINMANAGER_H
+#define RAVELTO_SKIN_SKINMANAGER_H
+
+#include <wx/colour.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <unordered_map>
+
+#include "skin/SkinRecords.h"
+
+struct SkinControlGroup;
+class wxSkinWindow;
+class wxWindow;
+class wxXmlNode;
+
+// The process-wide keeper of the loaded skin: the records a package brings,
+// the colour that counts as transparent and where the package's files are.
+// GUI thread only. There is at most one manager; Get() makes a fresh one
+// after Destroy().
+class SkinManager
+{
+public:
+    static SkinManager* Get();
+    // Forgets everything the manager held; windows keep their images.
+    static void Destroy();
+
+    // Reads skin.xml from a zip package, or the path itself as the document
+    // when it is no such package, into the tables (which are not emptied
+    // first). True when a document root was read.
+    bool LoadSkin(const wxString& path);
+
+    // Gives a control under construction the images of its kind's default
+    // skin, or a 1 x 1 black normal image when the package has none.
+    void ApplyDefaultSkin(wxSkinWindow* control) const;
+
+    // Opens and decodes one image (format told by its content), with its
+    // mask set from its alpha channel or from the transparent colour. The
+    // null image when it cannot be opened or decoded.
+    wxImage LoadImage(const wxString& location) const;
+
+    wxColour GetTransparentColour() const;
+
+    // Prefix that turns a file name of the package into a location.
+    const wxString& GetBasePath() const { return m_basePath; }
+
+    // The stored records; null when the name is unknown.
+    const SimpleFrameSkin* FindSimpleFrameSkin(const wxString& name) const;
+    const FrameSkin* FindFrameSkin(const wxString& name) const;
+    const ControlSkin* FindControlSkin(const wxString& label) const;
+    const WidgetPlacement* FindWidgetPlacement(const wxString& name) const;
+
+    // The package's description of itself; nothing depends on it.
+    const wxString& GetSkinName() const { return m_skinName; }
+    const wxString& GetAuthor() const { return m_author; }
+    const wxString& GetComment() const { return m_comment; }
+    const wxString& GetScreenshot() const { return m_screenshot; }
+    const wxString& GetApplication() const { return m_application; }
+    const wxString& GetCustomInfo() const { return m_customInfo; }
+
+private:
+    SkinManager();
+    ~SkinManager() = default;
+    SkinManager(const SkinManager&) = delete;
+    SkinManager& operator=(const SkinManager&) = delete;
+
+    void ReadDescription(const wxXmlNode* root);
+    void ReadSimpleFrame(const wxXmlNode* element);
+    void ReadFrame(const wxXmlNode* element);
+    void ReadControlGroup(const wxXmlNode* group, const SkinControlGroup& format);
+    void ReadWidgets(const wxXmlNode* group);
+    void ReadTransparency(const wxXmlNode* element);
+    // The image of a package file name; the null image for an empty name.
+    wxImage LoadPackageImage(const wxString& name) const;
+
+    std::unordered_map<wxString, SimpleFrameSkin> m_simpleFrameSkins;
+    std::unordered_map<wxString, FrameSkin> m_frameSkins;
+    std::unordered_map<wxString, ControlSkin> m_controlSkins;
+    std::unordered_map<wxString, WidgetPlacement> m_widgetPlacements;
+    // Windows registered under skin names, not owned; filled when the
+    // application hands its windows their skins.
+    std::unordered_map<wxString, wxWindow*> m_registeredWindows;
+
+    unsigned int m_transparentRed = 255;
+    unsigned int m_transparentGreen = 0;
+    unsigned int m_transparentBlue = 255;
+
+    wxString m_skinName;
+    wxString m_author;
+    wxString m_comment;
+    wxString m_screenshot;
+    wxString m_application;
+    wxString m_customInfo;
+    wxString m_basePath;
+
+    static SkinManager* ms_instance;
+};
+
+#endif
