@@ -1,0 +1,41 @@
+#ifndef RAVELTO_PUBLISH_UPDATESERVICE_H
+#define RAVELTO_PUBLISH_UPDATESERVICE_H
+
+#include "ServiceContent.h"
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// The update service over HTTP: the answers under kAnswerPath and the files
+// of the manifests under their URL paths, nothing else. Requests are served
+// by a pool of threads.
+class UpdateService
+{
+public:
+    explicit UpdateService(std::size_t threads);
+
+    // Port 0 takes any free port. Binding before the manifests are worked
+    // out lets a busy port fail at once.
+    bool Bind(const std::string& host, int port);
+    int Port() const { return m_port; }
+
+    // Before Listen; the content stays as it is while the service runs.
+    void Publish(ServiceContent content);
+
+    // Blocks until Stop.
+    bool Listen();
+    void Stop();
+    bool IsRunning() const { return m_server.is_running(); }
+
+private:
+    void Answer(const httplib::Request& request, httplib::Response& response) const;
+
+    httplib::Server m_server;
+    std::shared_ptr<const ServiceContent> m_content;
+    int m_port = -1;
+};
+
+#endif

@@ -1,0 +1,47 @@
+// ravelto-publish: checks a release store, serves it to updaters, or
+// exports it as a static tree.
+#include "PublishCommand.h"
+#include "UpdateService.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+#include <thread>
+
+namespace
+{
+// Ctrl-C or a termination request ends the service cleanly: the signals are
+// taken by one waiting thread instead of interrupting whatever runs.
+void ServeUntilSignal(UpdateService& service)
+{
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    std::thread waiter([&service, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        service.Stop();
+    });
+    const bool listened = service.Listen();
+    if (!listened)
+        pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+}
+}
+
+int main(int argc, char** argv)
+{
+    // Blocked before any thread starts, so that every thread inherits it
+    // and only the waiter receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return RunPublish(args, std::cout, std::cerr, ServeUntilSignal);
+}
