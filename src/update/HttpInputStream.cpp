@@ -1,0 +1,243 @@
+#include "HttpInputStream.h"
+
+#include "Settings.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+// Buffered body beyond this pauses the transfer until the reader catches
+// up, so a slow reader never holds more than this much of a large file.
+const size_t kHighWater = 256 * 1024;
+const long kConnectTimeoutSeconds = 20;
+// A transfer slower than 1 byte per second for this long is a dead server.
+const long kStallSeconds = 60;
+const long kMaxRedirects = 10;
+
+void InitialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Adds the certificates of a PEM file to those the connection trusts,
+// leaving the system's own in place.
+CURLcode AddExtraCertificates(CURL*, void* sslContext, void* pemPath)
+{
+    const std::string& path = *static_cast<const std::string*>(pemPath);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    BIO* bio = BIO_new_file(path.c_str(), "r");
+    if (bio == nullptr)
+        return CURLE_SSL_CACERT_BADFILE;
+    int added = 0;
+    while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+    {
+        if (X509_STORE_add_cert(store, certificate) == 1)
+            ++added;
+        X509_free(certificate);
+    }
+    ERR_clear_error();
+    BIO_free(bio);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+} // namespace
+
+struct HttpInputStream::Transfer
+{
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    bool added = false;
+    std::string caFile;
+
+    ~Transfer()
+    {
+        if (added)
+            curl_multi_remove_handle(multi, easy);
+        if (easy != nullptr)
+            curl_easy_cleanup(easy);
+        if (multi != nullptr)
+            curl_multi_cleanup(multi);
+    }
+};
+
+HttpInputStream::HttpInputStream()
+    : m_transfer(new Transfer)
+    , m_readPos(0)
+    , m_paused(false)
+    , m_finished(false)
+    , m_failed(false)
+    , m_status(0)
+{
+}
+
+HttpInputStream::~HttpInputStream()
+{
+    delete m_transfer;
+}
+
+HttpInputStream* HttpInputStream::Open(const wxString& url)
+{
+    if (!IsHttpUrl(url))
+        return nullptr;
+    std::unique_ptr<HttpInputStream> stream(new HttpInputStream);
+    if (!stream->Start(url.utf8_string()))
+        return nullptr;
+    return stream.release();
+}
+
+bool HttpInputStream::Start(const std::string& url)
+{
+    InitialiseCurlOnce();
+    Transfer& t = *m_transfer;
+    t.easy = curl_easy_init();
+    t.multi = curl_multi_init();
+    if (t.easy == nullptr || t.multi == nullptr)
+        return false;
+    curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &HttpInputStream::OnData);
+    curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, this);
+    t.caFile = GetUpdaterSettings().caFile.utf8_string();
+    if (!t.caFile.empty())
+    {
+        curl_easy_setopt(t.easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCertificates);
+        curl_easy_setopt(t.easy, CURLOPT_SSL_CTX_DATA, &t.caFile);
+    }
+    if (curl_multi_add_handle(t.multi, t.easy) != CURLM_OK)
+        return false;
+    t.added = true;
+
+    WaitForData();
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &m_status);
+    if (Buffered() == 0 && m_failed)
+        return false;
+    return m_status > 0 && m_status < 400;
+}
+
+void HttpInputStream::WaitForData()
+{
+    Transfer& t = *m_transfer;
+    while (Buffered() == 0 && !m_finished)
+    {
+        if (m_paused)
+        {
+            // Resuming hands over the data held back at the pause.
+            m_paused = false;
+            curl_easy_pause(t.easy, CURLPAUSE_CONT);
+            continue;
+        }
+        int running = 0;
+        if (curl_multi_perform(t.multi, &running) != CURLM_OK)
+        {
+            m_finished = m_failed = true;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(t.multi, &left))
+        {
+            if (message->msg == CURLMSG_DONE)
+            {
+                m_finished = true;
+                m_failed = message->data.result != CURLE_OK;
+            }
+        }
+        if (Buffered() == 0 && !m_finished)
+            curl_multi_poll(t.multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+size_t HttpInputStream::OnData(char* data, size_t size, size_t count, void* self)
+{
+    HttpInputStream& stream = *static_cast<HttpInputStream*>(self);
+    if (stream.Buffered() >= kHighWater)
+    {
+        stream.m_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (stream.m_readPos == stream.m_buffer.size())
+    {
+        stream.m_buffer.clear();
+        stream.m_readPos = 0;
+    }
+    const size_t length = size * count;
+    stream.m_buffer.append(data, length);
+    return length;
+}
+
+bool HttpInputStream::CanRead() const
+{
+    // Only what has arrived can be read without waiting; the toolkit's Read
+    // stops there instead of blocking for a full buffer.
+    return Buffered() > 0;
+}
+
+size_t HttpInputStream::OnSysRead(void* buffer, size_t size)
+{
+    if (Buffered() == 0)
+        WaitForData();
+    if (Buffered() == 0)
+    {
+        m_lasterror = m_failed ? wxSTREAM_READ_ERROR : wxSTREAM_EOF;
+        return 0;
+    }
+    const size_t length = std::min(size, Buffered());
+    std::memcpy(buffer, m_buffer.data() + m_readPos, length);
+    m_readPos += length;
+    m_lasterror = wxSTREAM_NO_ERROR;
+    return length;
+}
+
+bool IsHttpUrl(const wxString& url)
+{
+    InitialiseCurlOnce();
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return false;
+    bool ok = false;
+    char* scheme = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.utf8_string().c_str(), 0) == CURLUE_OK
+        && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+    {
+        ok = std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0;
+        curl_free(scheme);
+    }
+    curl_url_cleanup(parsed);
+    return ok;
+}
+
+wxString FetchUrlText(const wxString& url)
+{
+    if (!IsHttpUrl(url))
+        return wxString();
+    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(url));
+    if (!stream)
+        return "-1";
+    std::string body;
+    char buffer[64 * 1024];
+    for (;;)
+    {
+        stream->Read(buffer, sizeof buffer);
+        body.append(buffer, stream->LastRead());
+        if (stream->Eof())
+            break;
+        if (stream->GetLastError() != wxSTREAM_NO_ERROR)
+            return "-1";
+    }
+    return wxString::FromUTF8(body.data(), body.size());
+}

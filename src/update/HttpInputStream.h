@@ -1,0 +1,64 @@
+#ifndef RAVELTO_UPDATE_HTTPINPUTSTREAM_H
+#define RAVELTO_UPDATE_HTTPINPUTSTREAM_H
+
+#include <wx/stream.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+
+// The body of one HTTP(S) GET as a toolkit input stream. It may be opened
+// on one thread and read on another (one at a time), which is how the
+// update window hands a download to the worker. Redirects are followed, a
+// server that stops answering is given up after a while, and certificates
+// are always checked (with the extra ones of the installed settings).
+//
+// Reading follows the toolkit's conventions: Read delivers what has arrived
+// (at least one byte unless the body is over), LastRead counts it, Eof turns
+// true once a read found the end, and a transfer that breaks off leaves the
+// stream with wxSTREAM_READ_ERROR.
+class HttpInputStream : public wxInputStream
+{
+public:
+    // Makes the request and returns once its outcome is known (the first
+    // body byte, or the end). Null for a URL that is not http or https, a
+    // refused or failed connection or handshake, or a status of 400 or more.
+    static HttpInputStream* Open(const wxString& url);
+
+    ~HttpInputStream() override;
+
+    bool CanRead() const override;
+    bool IsSeekable() const override { return false; }
+
+    long GetStatus() const { return m_status; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override;
+
+private:
+    struct Transfer;
+
+    HttpInputStream();
+    bool Start(const std::string& url);
+    // Drives the transfer until data is buffered or it has ended.
+    void WaitForData();
+    size_t Buffered() const { return m_buffer.size() - m_readPos; }
+    static size_t OnData(char* data, size_t size, size_t count, void* self);
+
+    Transfer* m_transfer;
+    std::string m_buffer;
+    size_t m_readPos;
+    bool m_paused;
+    bool m_finished;
+    bool m_failed;
+    long m_status;
+};
+
+// Whether text is an absolute http or https URL that the client can use.
+bool IsHttpUrl(const wxString& url);
+
+// The body of a GET as UTF-8 text: "-1" when no answer was obtained or the
+// transfer broke off, the empty text for a URL that does not parse.
+wxString FetchUrlText(const wxString& url);
+
+#endif

@@ -1,0 +1,23 @@
+#ifndef RAVELTO_UPDATE_PACING_H
+#define RAVELTO_UPDATE_PACING_H
+
+// The worker's pauses, in milliseconds. The defaults keep an update calm
+// enough for the window and the main program to follow; tests and
+// benchmarks shorten them, and updater.ini may too ([pacing]).
+struct Pacing
+{
+    unsigned stepMs = 1000;  // between the steps of a run, and after each download
+    unsigned fileMs = 500;   // before each file is deleted or fetched
+    unsigned chunkMs = 10;   // after each downloaded chunk
+    unsigned pollMs = 1000;  // between two looks at the context
+};
+
+// The pauses in force for the whole process. Set them before a worker
+// starts; a running worker reads them as it goes.
+Pacing GetPacing();
+void SetPacing(const Pacing& pacing);
+
+// Sleeps the calling thread; no pause at all for 0.
+void Pause(unsigned milliseconds);
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef RAVELTO_UPDATE_SETTINGS_H
+#define RAVELTO_UPDATE_SETTINGS_H
+
+#include "Pacing.h"
+
+#include <wx/string.h>
+
+// The updater's settings. The update service's host comes from the
+// environment variable RAVELTO_UPDATE_HOST, else from updater.ini in the
+// program folder ([service] host), else from the default built in at
+// compile time (often none). A bare "host[:port]" is reached over http;
+// a value starting with "http://" or "https://" brings its own scheme.
+struct UpdaterSettings
+{
+    wxString host;
+    // Extra trusted certificates (PEM), absolute or relative to the program
+    // folder; empty for none. The system's own stay trusted.
+    wxString caFile;
+    Pacing pacing;
+};
+
+// Reads the settings as they stand now (ProgramFolder must be set).
+UpdaterSettings ReadUpdaterSettings();
+
+// Makes settings the process's own: the host for BuildRequestUrl, the
+// certificates for every HTTP request, the pauses for the worker.
+void InstallUpdaterSettings(const UpdaterSettings& settings);
+UpdaterSettings GetUpdaterSettings();
+
+// The service request for an installed version, on the installed host.
+// False, with an empty url, when no host is configured.
+bool BuildRequestUrl(const wxString& version, wxString& url);
+
+#endif

@@ -1,0 +1,102 @@
+#ifndef RAVELTO_UPDATE_UPDATECONTEXT_H
+#define RAVELTO_UPDATE_UPDATECONTEXT_H
+
+#include "FileList.h"
+#include "Notification.h"
+
+#include <wx/event.h>
+#include <wx/stream.h>
+#include <wx/thread.h>
+
+#include <memory>
+#include <vector>
+
+namespace Json
+{
+class Value;
+}
+
+// Which version objects of the service's answer had a nonzero status.
+enum AnswerOutcome
+{
+    AnswerNotJson,        // not JSON, or not of the expected shape
+    AnswerNone,           // nothing newer to install
+    AnswerLatestOnly,     // only the newest version is listed
+    AnswerInstalledKnown  // both versions are listed: compare them
+};
+
+// The record of one update run, owned by the update window for its whole
+// life. The check fills it on the GUI thread; the worker then works through
+// it. The two threads share only the members behind m_lock; the lists are
+// written by the check before the worker starts and only read afterwards.
+class UpdateContext
+{
+public:
+    UpdateContext();
+    // Stops any worker first: a worker must never outlive its context.
+    ~UpdateContext();
+    UpdateContext(const UpdateContext&) = delete;
+    UpdateContext& operator=(const UpdateContext&) = delete;
+
+    // The receiver of notifications (the update window); set once, before
+    // any check.
+    void SetWindow(wxEvtHandler* window) { m_window = window; }
+    wxEvtHandler* GetWindow() const { return m_window; }
+
+    // Queues a notification on the window; safe from any thread, never waits.
+    void PostNotification(int code, const wxString& text);
+
+    // Hands a download stream over (the context owns it from then on), or
+    // with null releases the held one. A stream offered while one is held is
+    // refused (false) and stays the caller's.
+    bool SetDownloadStream(wxInputStream* stream);
+    // The held stream, still owned by the context; null when none.
+    wxInputStream* GetDownloadStream();
+    // The plan's download URL for a file, empty when the file is not planned.
+    wxString GetDownloadUrl(const wxString& name);
+
+    // The main program is no longer running.
+    void SetMainClosed();
+    bool IsMainClosed();
+
+    // Asks every live worker to stop and returns when all have ended.
+    void StopAllWorkers();
+    // Bookkeeping of live workers: a worker is added when created and
+    // removes itself as it ends.
+    void AddWorker(wxThread* worker);
+    void RemoveWorker(wxThread* worker);
+    size_t CountWorkers();
+
+    // Reads the service's answer into m_latest, m_installed, m_latestName
+    // and m_latestVersion, posting a notification per file entry.
+    AnswerOutcome ReadAnswer(const wxString& body);
+    // Reads one "data" array of file entries into a list, emptied first.
+    void ReadFileList(FileList& list, const Json::Value& data);
+
+    // Turns the answer into a plan and starts a worker to carry it out.
+    // False when there is nothing to update.
+    bool CheckUpdate(const wxString& body);
+
+    // The run's record. Written by the check while no worker lives.
+    wxString m_latestName;
+    wxString m_latestVersion;
+    FileList m_plan;
+    FileList m_latest;
+    FileList m_installed;
+    RemovalList m_removals;
+    bool m_hasRemovals;
+
+private:
+    void PlanWholeVersion();
+    void CompareVersions();
+
+    std::vector<wxThread*> m_workers;
+    wxCriticalSection m_lock;
+    wxSemaphore m_allDone;
+    bool m_waitingForAll;
+    wxEvtHandler* m_window;
+    std::unique_ptr<wxInputStream> m_downloadStream;
+    bool m_mainClosed;
+};
+
+#endif

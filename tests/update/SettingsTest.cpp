@@ -1,0 +1,74 @@
+#include "EngineFixture.h"
+
+#include "update/Settings.h"
+
+#include <wx/utils.h>
+
+namespace
+{
+class SettingsTest : public EngineTest
+{
+protected:
+    SettingsTest()
+        : m_hadHost(wxGetEnv("RAVELTO_UPDATE_HOST", &m_previousHost))
+    {
+        wxUnsetEnv("RAVELTO_UPDATE_HOST");
+    }
+    ~SettingsTest() override
+    {
+        if (m_hadHost)
+            wxSetEnv("RAVELTO_UPDATE_HOST", m_previousHost);
+        else
+            wxUnsetEnv("RAVELTO_UPDATE_HOST");
+    }
+
+    wxString UrlFor(const wxString& host, const wxString& version)
+    {
+        UpdaterSettings settings;
+        settings.host = host;
+        InstallUpdaterSettings(settings);
+        wxString url = "stale";
+        return BuildRequestUrl(version, url) ? url : "(none: " + url + ")";
+    }
+
+private:
+    wxString m_previousHost;
+    bool m_hadHost;
+};
+} // namespace
+
+TEST_F(SettingsTest, RequestUrlForms)
+{
+    EXPECT_EQ(UrlFor("update.example:8080", "3.2.1"), "http://update.example:8080/Down/swupdate/t/pc/v/3.2.1");
+    EXPECT_EQ(UrlFor("update.example", ""), "http://update.example/Down/swupdate/t/pc/v/");
+    EXPECT_EQ(UrlFor("https://update.example/", "1"), "https://update.example/Down/swupdate/t/pc/v/1");
+    EXPECT_EQ(UrlFor("http://update.example/base", "1"), "http://update.example/base/Down/swupdate/t/pc/v/1");
+    EXPECT_EQ(UrlFor("", "1"), "(none: )");
+}
+
+TEST_F(SettingsTest, IniFileThenEnvironment)
+{
+    UpdaterSettings none = ReadUpdaterSettings();
+    EXPECT_EQ(none.caFile, "");
+    EXPECT_EQ(none.pacing.stepMs, 1000u);
+    EXPECT_EQ(none.pacing.fileMs, 500u);
+    EXPECT_EQ(none.pacing.chunkMs, 10u);
+    EXPECT_EQ(none.pacing.pollMs, 1000u);
+
+    m_folder.Write("updater.ini",
+                   "[service]\nhost = ini.example:81\nca_file = certs/extra.pem\n"
+                   "[pacing]\nstep_ms=5\nchunk_ms=0\npoll_ms=-4\n");
+    UpdaterSettings fromIni = ReadUpdaterSettings();
+    EXPECT_EQ(fromIni.host, "ini.example:81");
+    EXPECT_EQ(fromIni.caFile, InInstallation("certs/extra.pem"));
+    EXPECT_EQ(fromIni.pacing.stepMs, 5u);
+    EXPECT_EQ(fromIni.pacing.fileMs, 500u);
+    EXPECT_EQ(fromIni.pacing.chunkMs, 0u);
+    EXPECT_EQ(fromIni.pacing.pollMs, 1000u) << "a negative pause is ignored";
+
+    wxSetEnv("RAVELTO_UPDATE_HOST", "https://env.example");
+    EXPECT_EQ(ReadUpdaterSettings().host, "https://env.example");
+
+    InstallUpdaterSettings(fromIni);
+    EXPECT_EQ(GetPacing().stepMs, 5u);
+}
