@@ -1,0 +1,249 @@
+#include "GbItems.h"
+
+#include "GbFlags.h"
+#include "GbParseBuffer.h"
+
+bool wxGbSizerItem::Verify(const wxGbBaseItem* other) const
+{
+    if (!wxGbBaseItem::Verify(other))
+        return false;
+    if (!other && m_kind == Unknown)
+    {
+        wxGbLogError(wxT("No sizer type specified!"));
+        return false;
+    }
+    return true;
+}
+
+void wxGbSizerItem::Collect(std::vector<wxGbBaseItem*>& list)
+{
+    list.push_back(this);
+    for (const auto& child : m_children)
+        child->Collect(list);
+}
+
+int wxGbSizerItem::ParseSizer(wxGbParseBuffer& buffer)
+{
+    buffer.SkipBlanks();
+    buffer.SavePosition();
+    bool read = false;
+    if (buffer.EnterLevel())
+        read = ParseBody(buffer);
+    else
+        wxGbLogError(buffer, wxString::Format(wxT("Sizers nested deeper than %i levels"),
+                                              wxGbParseBuffer::MaxDepth));
+    buffer.LeaveLevel();
+    if (!read)
+    {
+        buffer.RestorePosition();
+        wxGbLogError(buffer, wxT("Unknown type of sizer found!"));
+        return -1;
+    }
+    buffer.CommitPosition();
+    buffer.SkipBlanks();
+    return buffer.GetIndex();
+}
+
+bool wxGbSizerItem::ParseBody(wxGbParseBuffer& buffer)
+{
+    const bool quoted = buffer.Peek(1) == wxT('\'');
+    wxChar letter = buffer.Peek();
+    if (letter >= wxT('a') && letter <= wxT('z'))
+        letter = letter - wxT('a') + wxT('A');
+    switch (letter)
+    {
+    case wxT('H'): m_kind = quoted ? HorizontalStaticBox : HorizontalBox; break;
+    case wxT('V'): m_kind = quoted ? VerticalStaticBox : VerticalBox; break;
+    case wxT('F'): m_kind = FlexGrid; break;
+    case wxT('G'): m_kind = Grid; break;
+    default: return false;
+    }
+    buffer.Advance();
+
+    if (m_kind == HorizontalStaticBox || m_kind == VerticalStaticBox)
+    {
+        if (!buffer.ReadQuoted(m_text))
+        {
+            wxGbLogError(buffer, wxT("Error parsing label of static box sizer"));
+            return false;
+        }
+    }
+    else if ((m_kind == FlexGrid || m_kind == Grid) && !ParseGridSize(buffer))
+        return false;
+    return ParseItemsInBraces(buffer);
+}
+
+bool wxGbSizerItem::ParseGridSize(wxGbParseBuffer& buffer)
+{
+    buffer.SavePosition();
+    if (!ReadGridSize(buffer))
+    {
+        buffer.RestorePosition();
+        wxGbLogError(buffer, wxT("Invalid or missing row / columns size for wx(flex)GridSizer"));
+        return false;
+    }
+    buffer.CommitPosition();
+    return true;
+}
+
+bool wxGbSizerItem::ReadGridSize(wxGbParseBuffer& buffer)
+{
+    if (buffer.Peek() != wxT('('))
+        return false;
+    buffer.Advance();
+    buffer.ReadInteger(m_rows);
+    if (buffer.Peek() == wxT(','))
+    {
+        buffer.Advance();
+        buffer.ReadInteger(m_columns);
+    }
+    if (m_kind == FlexGrid && !ReadGrowables(buffer))
+        return false;
+    if (buffer.Peek() != wxT(')'))
+        return false;
+    buffer.Advance();
+    return m_rows != 0 || m_columns != 0;
+}
+
+bool wxGbSizerItem::ReadGrowables(wxGbParseBuffer& buffer)
+{
+    for (;;)
+    {
+        buffer.SavePosition();
+        buffer.SkipBlanks();
+        const wxChar which = buffer.Peek();
+        if (which != wxT('r') && which != wxT('c'))
+        {
+            buffer.RestorePosition();
+            return true;
+        }
+        buffer.Advance();
+        int index = 0;
+        if (!buffer.ReadInteger(index))
+        {
+            buffer.RestorePosition();
+            return false;
+        }
+        const wxChar separator = buffer.Peek();
+        if (separator != wxT(',') && separator != wxT(':'))
+        {
+            // An index without proportion ends the list and is dropped.
+            buffer.CommitPosition();
+            return true;
+        }
+        buffer.Advance();
+        int proportion = 0;
+        if (!buffer.ReadInteger(proportion))
+        {
+            buffer.RestorePosition();
+            return false;
+        }
+        buffer.CommitPosition();
+        m_growables.push_back({which == wxT('c'), index, proportion});
+    }
+}
+
+bool wxGbSizerItem::ParseItemsInBraces(wxGbParseBuffer& buffer)
+{
+    if (buffer.Peek() != wxT('{'))
+    {
+        wxGbLogError(buffer, wxT("Expected begin sizer element '{'"));
+        return false;
+    }
+    buffer.Advance();
+    buffer.SavePosition();
+    bool read = ParseItems(buffer);
+    if (read)
+    {
+        buffer.Advance();
+        // The sizer's own flags start from its sizer defaults as the
+        // directives inside it left them.
+        m_flags = m_sizerDefaults;
+        read = wxGbReadFlags(buffer, m_flags, m_label);
+    }
+    if (!read)
+    {
+        buffer.RestorePosition();
+        wxGbLogError(buffer, wxT("Error parsing sizer contents"));
+        return false;
+    }
+    buffer.CommitPosition();
+    return true;
+}
+
+bool wxGbSizerItem::ParseItems(wxGbParseBuffer& buffer)
+{
+    for (;;)
+    {
+        buffer.SkipBlanks();
+        if (buffer.Peek() == wxT('%'))
+        {
+            if (!ParseDirective(buffer))
+                return false;
+            buffer.SkipBlanks();
+        }
+        if (buffer.AtEnd())
+        {
+            wxGbLogError(buffer, wxT("Reached premature EOF (no sizer end found)"));
+            return false;
+        }
+        const wxChar next = buffer.Peek();
+        if (next == wxT('}'))
+            return true;
+        if (!ParseChild(buffer, next))
+            return false;
+    }
+}
+
+bool wxGbSizerItem::ParseChild(wxGbParseBuffer& buffer, wxChar first)
+{
+    if (wxString(wxT("$'#[(<T")).Find(first) != wxNOT_FOUND)
+    {
+        auto item = std::make_unique<wxGbWindowItem>(this, m_windowDefaults, m_sizerDefaults);
+        if (item->ParseWindow(buffer) < 0)
+        {
+            wxGbLogError(buffer, wxT("Unable to parse window item"));
+            return false;
+        }
+        m_children.push_back(std::move(item));
+        return true;
+    }
+    if (wxGbIsSizerLetter(first))
+    {
+        auto item = std::make_unique<wxGbSizerItem>(this, m_windowDefaults, m_sizerDefaults);
+        if (item->ParseSizer(buffer) < 0)
+        {
+            wxGbLogError(buffer, wxT("Unable to parse sizer item"));
+            return false;
+        }
+        m_children.push_back(std::move(item));
+        return true;
+    }
+    wxGbLogError(buffer, wxT("Unknown item '") + wxString(first) + wxT("' to parse"));
+    return false;
+}
+
+bool wxGbSizerItem::ParseDirective(wxGbParseBuffer& buffer)
+{
+    buffer.Advance();
+    const wxChar which = buffer.Peek();
+    wxSizerFlags flags;
+    if (which == wxT('w'))
+        flags = m_windowDefaults;
+    else if (which == wxT('s'))
+        flags = m_sizerDefaults;
+    if (which == wxT('w') || which == wxT('s'))
+        buffer.Advance();
+
+    wxString ignoredLabel;
+    if (!wxGbReadFlags(buffer, flags, ignoredLabel))
+    {
+        wxGbLogError(wxT("Error parsing default flags!"));
+        return false;
+    }
+    if (which != wxT('s'))
+        m_windowDefaults = flags;
+    if (which != wxT('w'))
+        m_sizerDefaults = flags;
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "GuiBuilder.h"
+
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "GbParseBuffer.h"
+
+bool wxGuiBuilder::Realize(wxWindow* parent)
+{
+    if (!m_root && !Parse())
+        return false;
+    m_incomplete = false;
+    m_items.clear();
+    m_root->Collect(m_items);
+    PlaceStubs();
+
+    if (!VerifyItems())
+    {
+        wxGbLogError(wxT("Verification error(s) encountered"));
+        DropTree();
+        return false;
+    }
+
+    m_topSizer = m_root->CreateSizer(*this, parent);
+    if (!m_topSizer)
+    {
+        wxGbLogError(wxT("Error realizing sizer structure"));
+        DropTree();
+        return false;
+    }
+    if (m_incomplete)
+        wxGbLogError(wxT("Not all elements have been created succesfully"));
+
+    CheckReferences(parent);
+    return true;
+}
+
+void wxGuiBuilder::PlaceStubs()
+{
+    for (const auto& registered : m_registered)
+    {
+        const auto* stub = dynamic_cast<const wxGbWindowStub*>(registered.get());
+        if (!stub)
+            continue;
+        for (wxGbBaseItem* item : m_items)
+        {
+            auto* window = dynamic_cast<wxGbWindowItem*>(item);
+            if (window && window->m_kind == wxGbWindowItem::Substitute && window->m_number == stub->m_id)
+            {
+                window->m_window = stub->m_window;
+                break;
+            }
+        }
+    }
+}
+
+bool wxGuiBuilder::VerifyItems() const
+{
+    if (m_items.size() < 2)
+    {
+        wxGbLogError(wxT("There are not enough window items or sizers to realize!"));
+        return false;
+    }
+    // After the first failure the remaining items get only their own check,
+    // so that one clash is not reported once from each side.
+    bool valid = true;
+    for (const wxGbBaseItem* item : m_items)
+    {
+        valid = item->Verify(nullptr) && valid;
+        for (const wxGbBaseItem* other : m_items)
+        {
+            if (!valid)
+                break;
+            if (other != item)
+                valid = item->Verify(other);
+        }
+    }
+    return valid;
+}
+
+void wxGuiBuilder::CheckReferences(wxWindow* parent)
+{
+    wxString lines;
+    for (const auto& registered : m_registered)
+    {
+        wxGbWindowItem* found = nullptr;
+        for (wxGbBaseItem* item : m_items)
+        {
+            auto* window = dynamic_cast<wxGbWindowItem*>(item);
+            if (window && window->m_label == registered->m_label)
+            {
+                found = window;
+                break;
+            }
+        }
+        wxString line;
+        if (!found)
+            line = wxT("Registered label '") + registered->m_label + wxT("' did not reference any control!");
+        else if (!registered->SetReference(found))
+            line = wxT("Unable to set pointer reference for label '") + registered->m_label + wxT("'");
+        if (line.empty())
+            continue;
+        if (!lines.empty())
+            lines += wxT('\n');
+        lines += line;
+    }
+    if (lines.empty())
+        return;
+    if (wxMessageBox(lines, wxT("Fatal errors!"), wxYES_NO | wxICON_ERROR, parent) == wxYES)
+        wxLogFatalError(wxT("%s"), lines);
+}
