@@ -15,7 +15,6 @@ const char* const kUsage =
     "       ravelto-publish serve STORE [--listen HOST:PORT] [--base-url URL] [--threads N]\n"
     "       ravelto-publish export STORE OUTDIR --base-url URL\n";
 
-const std::size_t kDefaultThreads = 32;
 // Below this many files the fingerprints take no time worth reporting.
 const std::size_t kProgressFrom = 1000;
 
@@ -126,7 +125,7 @@ int Serve(const Arguments& parsed, std::ostream& out, std::ostream& err,
     const auto listen = parsed.options.find("--listen");
     if (!SplitListen(listen == parsed.options.end() ? "127.0.0.1:8080" : listen->second, host, port))
         return Usage(err, "--listen wants HOST:PORT");
-    std::size_t threads = kDefaultThreads;
+    std::size_t threads = kDefaultServiceThreads;
     const auto threadOption = parsed.options.find("--threads");
     if (threadOption != parsed.options.end())
     {

@@ -1,6 +1,7 @@
 #include "UpdateService.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,13 +88,19 @@ UpdateService::UpdateService(std::size_t threads)
     });
 }
 
+bool UpdateService::Server::WidenBacklog()
+{
+    // Listening again on a listening socket only changes its backlog.
+    return ::listen(svr_sock_, SOMAXCONN) == 0;
+}
+
 bool UpdateService::Bind(const std::string& host, int port)
 {
     if (port == 0)
         m_port = m_server.bind_to_any_port(host);
     else
         m_port = m_server.bind_to_port(host, port) ? port : -1;
-    return m_port > 0;
+    return m_port > 0 && m_server.WidenBacklog();
 }
 
 void UpdateService::Publish(ServiceContent content)

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+// Enough for many slow updaters at once; each held connection takes one.
+constexpr std::size_t kDefaultServiceThreads = 32;
+
 // The update service over HTTP: the answers under kAnswerPath and the files
 // of the manifests under their URL paths, nothing else. Requests are served
 // by a pool of threads.
@@ -31,9 +34,18 @@ public:
     bool IsRunning() const { return m_server.is_running(); }
 
 private:
+    // The library listens with a backlog of 5; a crowd of updaters
+    // connecting at once would have its connections dropped and retried
+    // after seconds. The socket is reachable only from a derived class.
+    class Server : public httplib::Server
+    {
+    public:
+        bool WidenBacklog();
+    };
+
     void Answer(const httplib::Request& request, httplib::Response& response) const;
 
-    httplib::Server m_server;
+    Server m_server;
     std::shared_ptr<const ServiceContent> m_content;
     int m_port = -1;
 };
