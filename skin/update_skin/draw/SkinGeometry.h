@@ -31,9 +31,10 @@ const char* const TitleFace = "WenQuanYi Zen Hei";
 const int TitlePointSize = 10;
 
 // The flat colour of the client area doubles as the skin's transparency
-// colour: the status line renders its text on that colour and masks it out,
-// so the anti-aliased glyph edges already blend into the body behind them.
-// No control image may contain it, or the control would get holes.
+// colour: a status line rendered while the skin is loaded puts its text on
+// that colour and masks it out, so its anti-aliased glyph edges blend into
+// the body behind them. No control image may contain it, or the control
+// would get holes.
 const wxColour KeyColour(248, 250, 252);
 }
 
