@@ -22,6 +22,10 @@ bool wxGuiBuilder::Realize(wxWindow* parent)
         return false;
     }
 
+    // A description may combine flags that a sizer ignores (alignment along
+    // a box's own direction, alignment with expand); the toolkit would stop
+    // on an assertion for each of them, so its checks are switched off.
+    wxSizerFlags::DisableConsistencyChecks();
     m_topSizer = m_root->CreateSizer(*this, parent);
     if (!m_topSizer)
     {
