@@ -1,4 +1,6 @@
 function(ravelto_skin_package_tests)
+  # Called in the top folder, where the discovery helpers are not loaded yet.
+  include(GoogleTest)
   ravelto_add_test(skin_package_tests GUI
     SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SkinPackageTest.cpp
     LIBS ravelto_skin)
