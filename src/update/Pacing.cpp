@@ -22,7 +22,7 @@ void SetPacing(const Pacing& pacing)
     g_pacing = pacing;
 }
 
-void Pause(unsigned milliseconds)
+void PauseFor(unsigned milliseconds)
 {
     if (milliseconds > 0)
         wxMilliSleep(milliseconds);

@@ -12,12 +12,12 @@ struct Pacing
     unsigned pollMs = 1000;  // between two looks at the context
 };
 
-// The pauses in force for the whole process. Set them before a worker
-// starts; a running worker reads them as it goes.
+// The pauses in force for the whole process. A worker takes them as they
+// stand when it starts.
 Pacing GetPacing();
 void SetPacing(const Pacing& pacing);
 
 // Sleeps the calling thread; no pause at all for 0.
-void Pause(unsigned milliseconds);
+void PauseFor(unsigned milliseconds);
 
 #endif

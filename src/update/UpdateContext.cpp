@@ -4,8 +4,6 @@
 
 UpdateContext::UpdateContext()
     : m_hasRemovals(false)
-    , m_allDone(0, 0)
-    , m_waitingForAll(false)
     , m_window(nullptr)
     , m_mainClosed(false)
 {
@@ -66,19 +64,27 @@ bool UpdateContext::IsMainClosed()
 
 void UpdateContext::StopAllWorkers()
 {
+    std::vector<wxThread*> workers;
     {
         wxCriticalSectionLocker locker(m_lock);
-        if (m_workers.empty())
-            return;
-        m_waitingForAll = true;
-        // Asked under the lock: a worker leaves the list under the same lock
-        // before its object goes, so every pointer here is still alive. The
-        // toolkit does not wait for a detached thread to end; the last
-        // worker to leave posts m_allDone for that.
-        for (wxThread* worker : m_workers)
-            worker->Delete();
+        workers = m_workers;
+        workers.insert(workers.end(), m_endedWorkers.begin(), m_endedWorkers.end());
     }
-    m_allDone.Wait();
+    // Asks each to stop and joins it: only a joined thread has finished the
+    // toolkit's own teardown, so neither the context nor the program can
+    // end under a thread that is still leaving.
+    for (wxThread* worker : workers)
+    {
+        worker->Delete();
+        worker->Wait();
+    }
+    {
+        wxCriticalSectionLocker locker(m_lock);
+        m_workers.clear();
+        m_endedWorkers.clear();
+    }
+    for (wxThread* worker : workers)
+        delete worker;
 }
 
 void UpdateContext::AddWorker(wxThread* worker)
@@ -91,11 +97,7 @@ void UpdateContext::RemoveWorker(wxThread* worker)
 {
     wxCriticalSectionLocker locker(m_lock);
     m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), worker), m_workers.end());
-    if (m_workers.empty() && m_waitingForAll)
-    {
-        m_waitingForAll = false;
-        m_allDone.Post();
-    }
+    m_endedWorkers.push_back(worker);
 }
 
 size_t UpdateContext::CountWorkers()

@@ -59,12 +59,15 @@ public:
     void SetMainClosed();
     bool IsMainClosed();
 
-    // Asks every live worker to stop and returns when all have ended.
+    // Asks every live worker to stop and returns when all have ended; also
+    // reaps the workers that ended by themselves.
     void StopAllWorkers();
-    // Bookkeeping of live workers: a worker is added when created and
-    // removes itself as it ends.
+    // Bookkeeping of workers (joinable threads, owned by the context): a
+    // worker is added when created and removes itself from the live ones as
+    // it ends; StopAllWorkers joins and deletes it.
     void AddWorker(wxThread* worker);
     void RemoveWorker(wxThread* worker);
+    // The live workers.
     size_t CountWorkers();
 
     // Reads the service's answer into m_latest, m_installed, m_latestName
@@ -92,8 +95,7 @@ private:
 
     std::vector<wxThread*> m_workers;
     wxCriticalSection m_lock;
-    wxSemaphore m_allDone;
-    bool m_waitingForAll;
+    std::vector<wxThread*> m_endedWorkers;
     wxEvtHandler* m_window;
     std::unique_ptr<wxInputStream> m_downloadStream;
     bool m_mainClosed;

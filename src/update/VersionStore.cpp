@@ -1,15 +1,14 @@
 #include "VersionStore.h"
 
+#include "InstallPaths.h"
 #include "ProgramFolder.h"
 #include "ReplacementFile.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -79,15 +78,8 @@ bool WriteLocalVersion(const wxString& name, const wxString& version)
 
 bool CreateFileWithFolders(const wxString& path, bool overwrite)
 {
-    const wxString sep = wxFileName::GetPathSeparator();
-    const wxArrayString pieces = wxStringTokenize(path, sep, wxTOKEN_RET_EMPTY_ALL);
-    wxString accumulated;
-    for (size_t i = 0; i + 1 < pieces.size(); ++i)
-    {
-        accumulated += pieces[i] + sep;
-        if (!wxFileName::DirExists(accumulated) && ::mkdir(accumulated.fn_str(), 0777) != 0)
-            return false;
-    }
+    if (!MakeParentFolders(path, wxTOKEN_RET_EMPTY_ALL))
+        return false;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
     const int fd = ::open(path.fn_str(), flags, 0666);
     if (fd < 0)

@@ -26,13 +26,12 @@ private:
     bool& m_destroyed;
 };
 
-// A detached worker that registers like the real one and runs until asked
-// to stop.
+// A worker that registers like the real one and runs until asked to stop.
 class StoppableThread : public wxThread
 {
 public:
     StoppableThread(UpdateContext& context, std::atomic<int>& ended)
-        : wxThread(wxTHREAD_DETACHED)
+        : wxThread(wxTHREAD_JOINABLE)
         , m_context(context)
         , m_ended(ended)
     {

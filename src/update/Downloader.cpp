@@ -1,0 +1,106 @@
+#include "Downloader.h"
+
+#include "InstallPaths.h"
+#include "MyThread.h"
+#include "Pacing.h"
+#include "UpdateContext.h"
+
+#include "platform/Trace.h"
+
+#include <cstdint>
+
+namespace
+{
+const size_t kChunkSize = 10240;
+
+void TracePath(const wxString& path, const char* text)
+{
+    WriteTrace(path + wxString::FromUTF8(text));
+}
+
+// The stream is given back on every path that found one; the two traces
+// around it mark that for whoever follows a run.
+void ReleaseStream(UpdateContext& context, const wxString& path)
+{
+    TracePath(path, "===========流初始化===========\n");
+    context.SetDownloadStream(nullptr);
+    TracePath(path, "===========流初始化===========\n");
+}
+} // namespace
+
+void DownloadOutput::Write(const void* data, size_t length)
+{
+    m_fingerprint.Update(data, length);
+    m_file.Write(data, length);
+}
+
+bool DownloadFile(MyThread* worker, const wxString& path, long size, const wxString& hash)
+{
+    UpdateContext& context = worker->GetContext();
+    TracePath(path, "=====================文件下载开始==================\n");
+    MakeDirs(path);
+    TracePath(path, "===========创建目录===========\n");
+    if (worker->TestDestroy())
+        return false;
+    TracePath(path, "===========判断流===========\n");
+    if (context.GetDownloadStream() == nullptr)
+    {
+        TracePath(path, "===========流初始化===========\n");
+        return false;
+    }
+    TracePath(path, "===========判断流成功===========\n");
+    DownloadOutput output(path);
+    TracePath(path, "===========输出===========\n");
+    if (!output.IsOk())
+    {
+        ReleaseStream(context, path);
+        return false;
+    }
+    TracePath(path, "===========输出流OK===========\n");
+    for (;;)
+    {
+        wxInputStream* in = context.GetDownloadStream();
+        if (in->Eof() || in->GetLastError() != wxSTREAM_NO_ERROR)
+            break;
+        TracePath(path, "===========循环下载OK===========\n");
+        if (worker->TestDestroy())
+        {
+            output.File().Discard();
+            context.SetDownloadStream(nullptr);
+            return false;
+        }
+        TracePath(path, "===========循环下载===========\n");
+        DownloadChunk(output, worker, size);
+    }
+    TracePath(path, "===========读取最后===========\n");
+    const bool complete = context.GetDownloadStream()->Eof();
+    const bool ok = complete && SameFingerprint(output.HexDigest(), hash.utf8_string()) && output.File().Commit();
+    if (!ok)
+        output.File().Discard();
+    ReleaseStream(context, path);
+    return ok;
+}
+
+void DownloadChunk(DownloadOutput& output, MyThread* worker, long size)
+{
+    UpdateContext& context = worker->GetContext();
+    char buffer[kChunkSize];
+    const size_t got = context.GetDownloadStream()->Read(buffer, sizeof buffer).LastRead();
+    output.Write(buffer, got);
+
+    // Both as 32-bit values, as the service states sizes; no clamping, so a
+    // body longer than announced shows above 100.
+    const std::uint32_t length = static_cast<std::uint32_t>(output.GetLength());
+    const std::uint32_t expected = static_cast<std::uint32_t>(size);
+    const double percentage = expected == 0 ? 0.0 : static_cast<double>(length) / expected * 100.0;
+    WriteTrace(wxString::FromUTF8("===========循环下载进度 "));
+    WriteTrace(wxString::Format("%g", percentage));
+    WriteTrace("===========\n ");
+    context.PostNotification(static_cast<int>(percentage), NOTIFY_KEEP_LABEL);
+    PauseFor(GetPacing().chunkMs);
+}
+
+bool MakeDirs(const wxString& path)
+{
+    return MakeParentFolders(path, wxTOKEN_RET_EMPTY);
+}

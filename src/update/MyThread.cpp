@@ -1,0 +1,209 @@
+#include "MyThread.h"
+
+#include "Downloader.h"
+#include "HttpInputStream.h"
+#include "InstallPaths.h"
+#include "Pacing.h"
+#include "ProgramFolder.h"
+#include "UpdateContext.h"
+#include "VersionStore.h"
+
+#include "platform/Trace.h"
+
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// After this many polls without an answer the request is made again.
+const int kPollsBeforeAsking = 10;
+
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+// The usual decimal rule: leading blanks and a sign, then digits up to the
+// first other character; 0 when there are none.
+long ParseSize(const wxString& text)
+{
+    return std::strtol(text.utf8_string().c_str(), nullptr, 10);
+}
+
+bool IsRegularFile(const wxString& path)
+{
+    struct stat info;
+    return ::stat(path.fn_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void TraceRefused(const wxString& name)
+{
+    WriteTrace(Text("拒绝清单条目（路径或地址不合规）：") + name + "\n");
+}
+} // namespace
+
+MyThread::MyThread(UpdateContext* context)
+    : wxThread(wxTHREAD_JOINABLE)
+    , m_context(context)
+    , m_pacing(GetPacing())
+{
+}
+
+MyThread::~MyThread() = default;
+
+void MyThread::OnExit()
+{
+    m_context->RemoveWorker(this);
+}
+
+wxThread::ExitCode MyThread::Entry()
+{
+    // Nothing the toolkit would log during the run may bother the user.
+    wxLogNull quiet;
+    UpdateContext& context = *m_context;
+
+    PauseFor(m_pacing.stepMs);
+    context.PostNotification(NotifyCloseMain, Text("检测到更新正在关闭Ravelto。。"));
+    PauseFor(m_pacing.stepMs);
+    if (!WaitForMainProgram())
+        return 0;
+
+    context.PostNotification(NotifyResetGauge, Text("开始检查文件"));
+    PauseFor(m_pacing.stepMs);
+
+    bool failed = false;
+    DeleteRemovedFiles(failed);
+    PauseFor(m_pacing.stepMs);
+
+    if (!DownloadPlannedFiles(failed))
+        return 0;
+
+    // A run with a failed file keeps the old version on record, so that the
+    // next check offers the same update again.
+    if (failed)
+    {
+        context.PostNotification(100, Text("部分文件更新失败"));
+    }
+    else
+    {
+        WriteLocalVersion(context.m_latestName, context.m_latestVersion);
+        context.PostNotification(100, Text("完成"));
+    }
+    PauseFor(m_pacing.stepMs);
+    context.PostNotification(NotifyRestart, Text("完成"));
+    return 0;
+}
+
+bool MyThread::WaitForMainProgram()
+{
+    const wxString text = Text("检测到更新正在关闭Ravelto。。");
+    int polls = 0;
+    while (!m_context->IsMainClosed())
+    {
+        if (TestDestroy())
+            return false;
+        PauseFor(m_pacing.pollMs);
+        m_context->PostNotification(NotifyPollMain, text);
+        if (++polls > kPollsBeforeAsking)
+        {
+            polls = 0;
+            m_context->PostNotification(NotifyCloseMain, text);
+            PauseFor(m_pacing.stepMs);
+        }
+    }
+    return true;
+}
+
+void MyThread::DeleteRemovedFiles(bool& failed)
+{
+    UpdateContext& context = *m_context;
+    if (!context.m_hasRemovals)
+        return;
+    context.PostNotification(NotifyResetGauge, Text("开始清理文件"));
+    for (const wxString& name : context.m_removals.names)
+    {
+        context.PostNotification(NotifyResetGauge, Text("开始清理文件..") + name);
+        PauseFor(m_pacing.fileMs);
+        wxString path;
+        if (!BuildInstallPath(LookUp(context.m_removals.usepath, name), name, path))
+        {
+            TraceRefused(name);
+            failed = true;
+            continue;
+        }
+        // A file that is gone already or cannot go is passed over.
+        if (IsRegularFile(path))
+            ::unlink(path.fn_str());
+    }
+    context.m_hasRemovals = false;
+}
+
+bool MyThread::WaitForStream(const wxString& name)
+{
+    int emptyPolls = 0;
+    for (;;)
+    {
+        const bool arrived = m_context->GetDownloadStream() != nullptr;
+        PauseFor(m_pacing.pollMs);
+        if (arrived)
+            return true;
+        WriteTrace(Text("流为空 请求 链接 \n"));
+        if (TestDestroy())
+            return false;
+        if (++emptyPolls > kPollsBeforeAsking)
+        {
+            emptyPolls = 0;
+            m_context->PostNotification(NotifyOpenDownload, name);
+        }
+    }
+}
+
+bool MyThread::DownloadPlannedFiles(bool& failed)
+{
+    UpdateContext& context = *m_context;
+    const FileList& plan = context.m_plan;
+    for (const wxString& name : plan.names)
+    {
+        if (TestDestroy())
+            return false;
+        wxString path;
+        if (!BuildInstallPath(LookUp(plan.usepath, name), name, path) || !IsHttpUrl(LookUp(plan.url, name)))
+        {
+            TraceRefused(name);
+            failed = true;
+            continue;
+        }
+        context.PostNotification(NotifyChecking, name);
+        PauseFor(m_pacing.fileMs);
+        context.PostNotification(NotifyOpenDownload, name);
+        if (!WaitForStream(name) || TestDestroy())
+            return false;
+
+        WriteTrace(path + Text("文件下载开始 \n"));
+        const bool ok = DownloadFile(this, path, ParseSize(LookUp(plan.size, name)), LookUp(plan.hash, name));
+        WriteTrace(path + Text("文件下载开始\n"));
+        PauseFor(m_pacing.stepMs);
+        WriteTrace(path + Text(ok ? "文件下载成功\n" : "文件下载失败\n"));
+        PauseFor(m_pacing.stepMs);
+        if (!ok)
+            failed = true;
+    }
+    return true;
+}
+
+MyThread* CreateWorker(UpdateContext& context)
+{
+    MyThread* worker = new MyThread(&context);
+    if (worker->Create() != wxTHREAD_NO_ERROR)
+    {
+        // A thread that never runs would never leave the list of workers.
+        delete worker;
+        wxLogError("Can't create thread!");
+        return nullptr;
+    }
+    context.AddWorker(worker);
+    return worker;
+}

@@ -1,0 +1,45 @@
+#ifndef RAVELTO_UPDATE_MYTHREAD_H
+#define RAVELTO_UPDATE_MYTHREAD_H
+
+#include "Pacing.h"
+
+#include <wx/thread.h>
+
+class UpdateContext;
+
+// The worker: carries out the plan of one check. It waits until the main
+// program is gone, deletes the removed files, downloads the planned ones,
+// records the new version and asks for the restart, all by notifications
+// to the window and by polling the context. It stops early when asked; its
+// context joins and deletes it (StopAllWorkers).
+class MyThread : public wxThread
+{
+public:
+    explicit MyThread(UpdateContext* context);
+    ~MyThread() override;
+
+    UpdateContext& GetContext() const { return *m_context; }
+
+protected:
+    void OnExit() override;
+    ExitCode Entry() override;
+
+private:
+    // Each returns false when the worker was asked to stop.
+    bool WaitForMainProgram();
+    void DeleteRemovedFiles(bool& failed);
+    bool WaitForStream(const wxString& name);
+    bool DownloadPlannedFiles(bool& failed);
+
+    UpdateContext* m_context;
+    Pacing m_pacing;
+
+    wxDECLARE_NO_COPY_CLASS(MyThread);
+};
+
+// Creates the worker for a context and adds it to the context's workers; it
+// is not running yet. Null, after the error "Can't create thread!", when
+// the system refuses the thread.
+MyThread* CreateWorker(UpdateContext& context);
+
+#endif

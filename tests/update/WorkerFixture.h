@@ -1,0 +1,73 @@
+#ifndef RAVELTO_TESTS_UPDATE_WORKERFIXTURE_H
+#define RAVELTO_TESTS_UPDATE_WORKERFIXTURE_H
+
+#include "EngineFixture.h"
+#include "LocalServer.h"
+#include "Manifest.h"
+
+#include "update/UpdateContext.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+// Plays the update window's part for the engine: on -2 it opens the file's
+// URL and hands the stream over, on -4 and -7 it looks for the main program
+// (by the name it is given) and asks it to quit or reports it closed.
+class WindowDouble : public NotificationRecorder
+{
+public:
+    WindowDouble();
+
+    void Attach(UpdateContext& context, const wxString& mainName);
+    // The first `count` requests to open a stream go unanswered.
+    void IgnoreOpenRequests(int count) { m_ignoreOpens = count; }
+    // Called for every notification after the double's own reaction.
+    void Observe(std::function<void(const Notification&)> observer) { m_observer = std::move(observer); }
+    bool Restarted() const { return m_restarted; }
+
+protected:
+    void React(const Notification& notification) override;
+
+private:
+    void OpenDownload(const wxString& name);
+
+    UpdateContext* m_context;
+    wxString m_mainName;
+    int m_ignoreOpens;
+    std::atomic<bool> m_restarted;
+    std::function<void(const Notification&)> m_observer;
+};
+
+// A temporary installation, a file server on 127.0.0.1, a context and its
+// window double. No main program runs unless a test starts one.
+class WorkerTest : public EngineTest
+{
+protected:
+    WorkerTest();
+
+    // Serves content at /files/<id> and describes it as a manifest entry.
+    ManifestFile Served(const std::string& name, const std::string& content, const std::string& usepath = "\\");
+    // Runs a check on the answer and the event loop until the worker asked
+    // for the restart and ended. False on time-out.
+    bool RunUpdate(const std::string& answer, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    void SetPauses(unsigned stepMs, unsigned pollMs);
+
+    // Notifications of one code, in order.
+    std::vector<Notification> WithCode(int code) const;
+    // The version store's content.
+    std::string StoreContent() const;
+    // Files below a folder whose names are those of our temporary copies.
+    std::vector<wxString> TemporaryFiles(const wxString& folder) const;
+    // A name no other process on the machine carries.
+    static wxString UniqueMainName();
+
+    LocalServer m_server;
+    WindowDouble m_window;
+    UpdateContext m_context;
+
+private:
+    int m_served;
+};
+
+#endif
