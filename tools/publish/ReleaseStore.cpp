@@ -80,7 +80,7 @@ void StoreScanner::ReadReleaseList()
         release.version = entry["version"].asString();
         release.name = entry["name"].asString();
         if (!IsVersionText(release.version))
-            Problem(where, "bad version text \"" + release.version +
+            Problem(where, "bad version text \"" + Printable(release.version) +
                                "\" (letters, digits, \".\", \"_\" and \"-\" only)");
         else if (!seen.insert(release.version).second)
             Problem(where, "version " + release.version + " is listed twice");

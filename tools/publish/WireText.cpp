@@ -122,7 +122,8 @@ std::string Printable(const std::string& bytes)
     for (std::size_t at = 0; at < bytes.size();)
     {
         const std::size_t length = Utf8SequenceAt(bytes, at);
-        if (length > 0)
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        if (length > 0 && c >= 0x20 && c != 0x7F)
         {
             text.append(bytes, at, length);
             at += length;
@@ -130,7 +131,7 @@ std::string Printable(const std::string& bytes)
         else
         {
             char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[at]));
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             text += escaped;
             ++at;
         }

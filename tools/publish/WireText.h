@@ -25,7 +25,8 @@ std::string UsePath(const std::vector<std::string>& folders);
 // digits and "-._~" is escaped.
 std::string EscapeSegment(const std::string& segment);
 
-// The text for a message: bytes that are not UTF-8 are shown as \xNN.
+// The text for a one-line message: bytes that are not UTF-8, and control
+// characters, are shown as \xNN.
 std::string Printable(const std::string& bytes);
 
 #endif

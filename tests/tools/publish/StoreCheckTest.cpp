@@ -60,6 +60,8 @@ TEST(StoreCheck, FindsEachKindOfProblem)
          {"releases.json entry 2: bad version text \"2.0 beta\" (letters, digits, \".\", \"_\" and \"-\" only)"}},
         {"parent folder as version", [](const TestStore& d) { d.List({{"..", "a"}, {"2.0", "b"}}); },
          {"releases.json entry 1: bad version text \"..\" (letters, digits, \".\", \"_\" and \"-\" only)"}},
+        {"line break in version", [](const TestStore& d) { d.List({{"1.0", "a"}, {"2\n0", "b"}}); },
+         {"releases.json entry 2: bad version text \"2\\x0A0\" (letters, digits, \".\", \"_\" and \"-\" only)"}},
         {"version listed twice", [](const TestStore& d) { d.List({{"1.0", "a"}, {"2.0", "b"}, {"1.0", "c"}}); },
          {"releases.json entry 3: version 1.0 is listed twice"}},
         {"backslash in a file name", [](const TestStore& d) { d.WriteRaw("2.0/sub\\evil.dll", "x"); },
