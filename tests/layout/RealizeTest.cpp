@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <csignal>
 #include <vector>
 
 #include "LayoutDump.h"
@@ -338,5 +339,23 @@ TEST_F(Realize, PassesFlagsTheBoxSizersIgnoreAsWritten)
     EXPECT_TRUE(m_log.Errors().empty());
     EXPECT_EQ(0x1F1, builder.GetTopSizer()->GetItem(size_t(0))->GetFlag());
     EXPECT_EQ(0x28F1, builder.GetTopSizer()->GetItem(size_t(1))->GetFlag());
+}
+} // namespace
+
+namespace
+{
+TEST_F(Realize, EndsTheProcessWhenTheUnreferencedLabelsAreConfirmed)
+{
+    // The toolkit's fatal error aborts; the question is answered in a child
+    // process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    wxGuiBuilder builder("V{'x' 'y'}");
+    ASSERT_TRUE(builder.RegisterWindow(wxGbWindowStub("absent", nullptr)));
+    EXPECT_EXIT(
+        {
+            DialogAnswer answer(wxID_YES);
+            builder.Realize(m_frame);
+        },
+        testing::KilledBySignal(SIGABRT), "");
 }
 } // namespace
