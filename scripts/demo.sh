@@ -35,7 +35,6 @@ inst="$demo/Ravelto Demo"
 store=$demo/store
 logs=$demo/logs
 shots=$demo/screenshots
-updater_title='Ravelto升级程序'
 
 say() { printf '\n== %s\n' "$*"; }
 fail() { printf 'demo: %s\n' "$*" >&2; exit 1; }
@@ -78,6 +77,10 @@ main_pids() {
 
 window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
+# The updater's title is not Latin-1, so it has no WM_NAME for the name
+# search; its process finds it instead.
+window_of_pid() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
+has_window_of_pid() { [ -n "$(window_of_pid "$1")" ]; }
 
 shot_number=0
 screenshot() {
@@ -187,8 +190,8 @@ old_main=$(main_pids)
 "$inst/RaveltoUpdater" >"$logs/updater.log" 2>&1 &
 updater=$!
 pids+=("$updater")
-wait_for 20 has_window "$updater_title" || fail "the updater shows no window (see ${logs#"$repo"/}/updater.log)"
-updater_window=$(window_of "$updater_title")
+wait_for 20 has_window_of_pid "$updater" || fail "the updater shows no window (see ${logs#"$repo"/}/updater.log)"
+updater_window=$(window_of_pid "$updater")
 sleep 1
 screenshot "started"
 
