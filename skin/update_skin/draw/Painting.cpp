@@ -1,5 +1,7 @@
 #include "Painting.h"
 
+#include <cstring>
+
 Canvas::Canvas(int width, int height)
     : m_image(width, height)
 {
