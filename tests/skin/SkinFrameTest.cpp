@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -156,6 +158,39 @@ TEST_F(SkinFrameTest, FrameMenuOffersTheFrameCommandsAndEachActsOnTheFrame)
     frame->m_calls.clear();
     frame->ApplyFrameCommand(wxID_MAXIMIZE_FRAME);
     EXPECT_EQ(frame->m_calls, std::vector<std::string>{"unmaximize"});
+}
+
+TEST_F(SkinFrameTest, RightPressInTheTitleBarOpensTheFrameMenuWhoseCloseClosesThroughTheVetoablePath)
+{
+    RecordingSimpleFrame* frame = ShowSimpleFrame(SolidImage(200, 120, BodyColour), FramePos);
+    frame->SetTitleBar(wxRect(0, 0, 200, 24));
+    const struct
+    {
+        const char* where;
+        wxPoint at;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"below the title bar", wxPoint(50, 80), {}},
+        {"in the title bar", wxPoint(50, 10), {"close vetoable"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        frame->m_calls.clear();
+        MoveMouse(frame->ClientToScreen(c.at));
+        // Once the menu is up the keyboard picks its last entry, Close; the
+        // same keys reach the frame harmlessly when no menu opened.
+        wxTimer keys;
+        keys.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            wxUIActionSimulator keyboard;
+            keyboard.Char(WXK_UP);
+            keyboard.Char(WXK_RETURN);
+        });
+        keys.StartOnce(300);
+        wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+        RunLoopFor(600ms);
+        EXPECT_EQ(frame->m_calls, c.calls);
+    }
 }
 
 TEST_F(SkinFrameTest, BoxIsCreatedMovedAndResizedByNewImagesAndRemovedByAnInvalidOne)
