@@ -17,6 +17,7 @@ wxSkinButton::wxSkinButton(wxWindow* parent, wxWindowID id, const wxString& labe
     wxString shown = label;
     shown.Replace("&", "");
     wxSkinWindow::SetLabel(shown);
+    InvalidateBestSize();
     Refresh(true);
 }
 
@@ -25,6 +26,8 @@ wxSkinButton::~wxSkinButton() = default;
 void wxSkinButton::SetLabel(const wxString& label)
 {
     wxSkinWindow::SetLabel(label);
+    // The label is what the best size measures.
+    InvalidateBestSize();
     Refresh(true);
 }
 

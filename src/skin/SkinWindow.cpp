@@ -27,6 +27,8 @@ wxSkinWindow::wxSkinWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
       m_hover(false),
       m_kind(kind)
 {
+    // Everything is painted by the paint handler; nothing is erased first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     SkinManager::Get()->ApplyDefaultSkin(this);
 }
 
@@ -70,7 +72,9 @@ void wxSkinWindow::OnEraseBackground(wxEraseEvent&)
 
 void wxSkinWindow::OnPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this);
+    // The toolkit buffers painting itself where it can; an extra buffer
+    // of our own never reached the screen of an outlined window.
+    wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetSize();
     const wxImage* image = ChooseStateImage();
     if (image && size.x > 0 && size.y > 0)

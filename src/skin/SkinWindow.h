@@ -36,8 +36,13 @@ public:
     bool SetShape(const wxImage& image);
 
     // The image slots, written by the skin manager. Writing does not
-    // repaint: the manager resizes and shows the control afterwards.
-    void SetNormalImage(const wxImage& image) { m_imgNormal = image; }
+    // repaint: the manager resizes and shows the control afterwards. The
+    // normal image is what most controls measure their best size by.
+    void SetNormalImage(const wxImage& image)
+    {
+        m_imgNormal = image;
+        InvalidateBestSize();
+    }
     void SetPressedImage(const wxImage& image) { m_imgPressed = image; }
     void SetOverImage(const wxImage& image) { m_imgOver = image; }
     void SetDisabledImage(const wxImage& image) { m_imgDisabled = image; }

@@ -1,0 +1,72 @@
+#ifndef RAVELTO_TESTS_SKIN_SKINTESTSUPPORT_H
+#define RAVELTO_TESTS_SKIN_SKINTESTSUPPORT_H
+
+#include <gtest/gtest.h>
+#include <wx/colour.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+
+#include <map>
+#include <string>
+
+#include "TempDir.h"
+
+// Files of a skin package by their names inside it.
+using PackageFiles = std::map<wxString, std::string>;
+
+// The bytes of the image written in the given format.
+std::string EncodeImage(const wxImage& image, wxBitmapType type = wxBITMAP_TYPE_PNG);
+
+// An image of one colour, without alpha.
+wxImage SolidImage(int width, int height, const wxColour& colour);
+
+// Writes the files into a zip archive written by the toolkit's zip stream;
+// returns the archive's path.
+wxString WriteZipPackage(const TempDir& dir, const wxString& fileName, const PackageFiles& files);
+
+// Writes the files into a folder; returns the path of the folder's skin.xml.
+wxString WriteFolderPackage(const TempDir& dir, const wxString& folder, const PackageFiles& files);
+
+// What the X server shows at a point of a window's client area, read back
+// from the screen.
+wxColour ScreenPixel(const wxWindow* window, int x, int y);
+
+// What the X server shows of a window's client area.
+wxImage ScreenImage(const wxWindow* window);
+
+// Waits until the X server has carried out every drawing request made so
+// far, without running the event loop (which would repaint).
+void SyncDisplay();
+
+// Runs the loop until the screen shows the colour at the point of the
+// window; false when it never does.
+bool WaitForScreenPixel(const wxWindow* window, int x, int y, const wxColour& colour);
+
+// "r,g,b" of a colour, so that failures name the colours they saw.
+std::string Rgb(const wxColour& colour);
+
+// A shown frame holding a panel of a known colour on which the test places
+// its controls, at a fixed place of the screen away from the mouse. The skin
+// manager is destroyed after each test, so every test starts without skin.
+class SkinScreenTest : public testing::Test
+{
+protected:
+    SkinScreenTest();
+    ~SkinScreenTest() override;
+
+    // Writes a zip package of skin.xml with the given body, and the
+    // images, then loads it into the manager.
+    void LoadPackage(const std::string& skinBody, const PackageFiles& images = {});
+
+    // Lets the screen settle after windows were made, moved or resized.
+    void Settle();
+
+    static const wxColour Backdrop;
+
+    TempDir m_dir;
+    wxFrame* m_frame;
+    wxPanel* m_panel;
+};
+
+#endif
