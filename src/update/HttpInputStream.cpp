@@ -23,12 +23,6 @@ const long kConnectTimeoutSeconds = 20;
 const long kStallSeconds = 60;
 const long kMaxRedirects = 10;
 
-void InitialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Adds the certificates of a PEM file to those the connection trusts,
 // leaving the system's own in place.
 CURLcode AddExtraCertificates(CURL*, void* sslContext, void* pemPath)
@@ -96,7 +90,7 @@ HttpInputStream* HttpInputStream::Open(const wxString& url)
 
 bool HttpInputStream::Start(const std::string& url)
 {
-    InitialiseCurlOnce();
+    InitHttpClient();
     Transfer& t = *m_transfer;
     t.easy = curl_easy_init();
     t.multi = curl_multi_init();
@@ -203,9 +197,15 @@ size_t HttpInputStream::OnSysRead(void* buffer, size_t size)
     return length;
 }
 
+void InitHttpClient()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 bool IsHttpUrl(const wxString& url)
 {
-    InitialiseCurlOnce();
+    InitHttpClient();
     CURLU* parsed = curl_url();
     if (parsed == nullptr)
         return false;

@@ -54,6 +54,10 @@ private:
     long m_status;
 };
 
+// Prepares the HTTP client for the process. Call it once on the main thread
+// at start-up; the first request does it otherwise.
+void InitHttpClient();
+
 // Whether text is an absolute http or https URL that the client can use.
 bool IsHttpUrl(const wxString& url);
 

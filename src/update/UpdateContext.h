@@ -77,8 +77,10 @@ public:
     void ReadFileList(FileList& list, const Json::Value& data);
 
     // Turns the answer into a plan and starts a worker to carry it out.
-    // False when there is nothing to update.
-    bool CheckUpdate(const wxString& body);
+    // False when there is nothing to update. An answer that is not JSON
+    // starts nothing yet returns true; the outcome, when asked for, tells
+    // the caller which answer it was.
+    bool CheckUpdate(const wxString& body, AnswerOutcome* outcome = nullptr);
 
     // The run's record. Written by the check while no worker lives.
     wxString m_latestName;

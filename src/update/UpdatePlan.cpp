@@ -25,13 +25,16 @@ void PlanFile(FileList& plan, const FileList& latest, const wxString& name)
 }
 } // namespace
 
-bool UpdateContext::CheckUpdate(const wxString& body)
+bool UpdateContext::CheckUpdate(const wxString& body, AnswerOutcome* outcome)
 {
     StopAllWorkers();
     m_plan.Clear();
     PostNotification(NotifyFileName, Text("文件名称"));
 
-    switch (ReadAnswer(body))
+    const AnswerOutcome answer = ReadAnswer(body);
+    if (outcome != nullptr)
+        *outcome = answer;
+    switch (answer)
     {
     case AnswerNotJson:
         return true;

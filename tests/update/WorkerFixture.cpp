@@ -65,10 +65,21 @@ void WindowDouble::OpenDownload(const wxString& name)
         delete stream;
 }
 
+UpdateRun::UpdateRun()
+{
+    window.Attach(context, WorkerTest::UniqueMainName());
+}
+
+bool UpdateRun::Run(const std::string& answer, std::chrono::milliseconds timeout)
+{
+    if (!context.CheckUpdate(wxString::FromUTF8(answer)))
+        return false;
+    return RunLoopUntil([this] { return window.Restarted() && context.CountWorkers() == 0; }, timeout);
+}
+
 WorkerTest::WorkerTest()
     : m_served(0)
 {
-    m_window.Attach(m_context, UniqueMainName());
     SetPauses(0, 5);
     // The store exists, as after the read that comes before every check.
     ReadLocalVersion();
@@ -90,17 +101,10 @@ ManifestFile WorkerTest::Served(const std::string& name, const std::string& cont
     return ManifestFile(name, Fingerprint::OfBytes(content), usepath, m_server.Url(path), std::to_string(content.size()));
 }
 
-bool WorkerTest::RunUpdate(const std::string& answer, std::chrono::milliseconds timeout)
-{
-    if (!m_context.CheckUpdate(wxString::FromUTF8(answer)))
-        return false;
-    return RunLoopUntil([this] { return m_window.Restarted() && m_context.CountWorkers() == 0; }, timeout);
-}
-
 std::vector<Notification> WorkerTest::WithCode(int code) const
 {
     std::vector<Notification> found;
-    for (const Notification& notification : m_window.Received())
+    for (const Notification& notification : m_run.window.Received())
     {
         if (notification.code == code)
             found.push_back(notification);

@@ -39,18 +39,32 @@ private:
     std::function<void(const Notification&)> m_observer;
 };
 
-// A temporary installation, a file server on 127.0.0.1, a context and its
-// window double. No main program runs unless a test starts one.
+// A context with its window double, for a test that runs several updates.
+struct UpdateRun
+{
+    UpdateRun();
+    // Runs a check on the answer and the event loop until the worker asked
+    // for the restart and ended. False on time-out.
+    bool Run(const std::string& answer, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    WindowDouble window;
+    UpdateContext context;
+};
+
+// A temporary installation, a file server on 127.0.0.1 and an update run. No main program runs unless a test starts one.
 class WorkerTest : public EngineTest
 {
+public:
+    // A name for the stand-in main program that no other process on the
+    // machine carries.
+    static wxString UniqueMainName();
+
 protected:
     WorkerTest();
 
     // Serves content at /files/<id> and describes it as a manifest entry.
     ManifestFile Served(const std::string& name, const std::string& content, const std::string& usepath = "\\");
-    // Runs a check on the answer and the event loop until the worker asked
-    // for the restart and ended. False on time-out.
-    bool RunUpdate(const std::string& answer, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool RunUpdate(const std::string& answer) { return m_run.Run(answer); }
     void SetPauses(unsigned stepMs, unsigned pollMs);
 
     // Notifications of one code, in order.
@@ -59,12 +73,9 @@ protected:
     std::string StoreContent() const;
     // Files below a folder whose names are those of our temporary copies.
     std::vector<wxString> TemporaryFiles(const wxString& folder) const;
-    // A name no other process on the machine carries.
-    static wxString UniqueMainName();
 
     LocalServer m_server;
-    WindowDouble m_window;
-    UpdateContext m_context;
+    UpdateRun m_run;
 
 private:
     int m_served;

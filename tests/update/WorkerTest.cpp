@@ -49,7 +49,7 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
     EXPECT_EQ(ReadFileBytes(InInstallation("deep/new/x.dat")), big);
     EXPECT_EQ(StoreContent(), kWrittenStore);
     EXPECT_TRUE(TemporaryFiles(m_folder.Path()).empty());
-    EXPECT_EQ(m_context.GetDownloadStream(), nullptr);
+    EXPECT_EQ(m_run.context.GetDownloadStream(), nullptr);
 
     EXPECT_EQ(WithCode(NotifyResetGauge),
               (std::vector<Notification>{{-1, U8("开始检查文件")}, {-1, U8("开始清理文件")}, {-1, U8("开始清理文件..old.dll")}}));
@@ -57,7 +57,7 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
     EXPECT_EQ(WithCode(NotifyRestart), (std::vector<Notification>{{-5, U8("完成")}}));
 
     // After each file's -2, progress ends at 100; the run ends with 100 "完成".
-    const std::vector<Notification> all = m_window.Received();
+    const std::vector<Notification> all = m_run.window.Received();
     std::vector<int> lastProgress;
     for (const Notification& n : all)
     {
@@ -79,7 +79,7 @@ TEST_F(WorkerTest, EmptyPlanStillRecordsTheVersion)
 {
     ASSERT_TRUE(RunUpdate(AnswerJson(1, {}, 0, {})));
     EXPECT_EQ(StoreContent(), kWrittenStore);
-    const std::vector<Notification> all = m_window.Received();
+    const std::vector<Notification> all = m_run.window.Received();
     EXPECT_EQ(WithCode(NotifyOpenDownload).size(), 0u);
     EXPECT_EQ(all.back(), (Notification{NotifyRestart, U8("完成")}));
 }
@@ -96,15 +96,12 @@ TEST_F(WorkerTest, ProgressFollowsTheAnnouncedSize)
     for (const SizeCase& c : cases)
     {
         SCOPED_TRACE(c.size);
-        UpdateContext context;
-        WindowDouble window;
-        window.Attach(context, UniqueMainName());
+        UpdateRun run;
         ManifestFile file = Served("p.bin", body);
         file.size = c.size;
-        ASSERT_TRUE(context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
-        ASSERT_TRUE(RunLoopUntil([&] { return window.Restarted() && context.CountWorkers() == 0; }));
+        ASSERT_TRUE(run.Run(AnswerJson(1, {file}, 0, {})));
         int last = -1000;
-        for (const Notification& n : window.Received())
+        for (const Notification& n : run.window.Received())
         {
             if (n.text == "-1")
                 last = n.code;
@@ -132,7 +129,7 @@ TEST_F(WorkerTest, BodyInSmallPiecesGivesOneNotificationPerPiece)
             return true;
         });
     });
-    m_window.Observe([&](const Notification& n) {
+    m_run.window.Observe([&](const Notification& n) {
         if (n.text == "-1")
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -146,7 +143,7 @@ TEST_F(WorkerTest, BodyInSmallPiecesGivesOneNotificationPerPiece)
     ASSERT_TRUE(RunUpdate(AnswerJson(1, {file}, 0, {})));
 
     std::vector<int> progress;
-    for (const Notification& n : m_window.Received())
+    for (const Notification& n : m_run.window.Received())
     {
         if (n.text == "-1")
             progress.push_back(n.code);
@@ -183,19 +180,16 @@ TEST_F(WorkerTest, FailedDownloadKeepsOldFileAndVersion)
             file.hash = Fingerprint::OfBytes("other content");
         ManifestFile good = Served("good.dll", "fine");
 
-        UpdateContext context;
-        WindowDouble window;
-        window.Attach(context, UniqueMainName());
+        UpdateRun run;
         TraceCapture traces;
-        ASSERT_TRUE(context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file, good}, 0, {}))));
-        ASSERT_TRUE(RunLoopUntil([&] { return window.Restarted() && context.CountWorkers() == 0; }));
+        ASSERT_TRUE(run.Run(AnswerJson(1, {file, good}, 0, {})));
 
         EXPECT_EQ(ReadFileBytes(target), "old content");
         EXPECT_EQ(ReadFileBytes(InInstallation("good.dll")), "fine") << "the run goes on after a failure";
         EXPECT_TRUE(TemporaryFiles(m_folder.Path()).empty());
         EXPECT_EQ(StoreContent(), storeBefore);
         EXPECT_TRUE(Contains(traces.Messages(), target + U8("文件下载失败\n")));
-        const std::vector<Notification> all = window.Received();
+        const std::vector<Notification> all = run.window.Received();
         ASSERT_GE(all.size(), 2u);
         EXPECT_EQ(all[all.size() - 2], (Notification{100, U8("部分文件更新失败")}));
         EXPECT_EQ(all.back(), (Notification{NotifyRestart, U8("完成")}));
@@ -205,7 +199,7 @@ TEST_F(WorkerTest, FailedDownloadKeepsOldFileAndVersion)
 TEST_F(WorkerTest, LateStreamIsAskedForAgainEveryElevenPolls)
 {
     SetPauses(0, 20);
-    m_window.IgnoreOpenRequests(2);
+    m_run.window.IgnoreOpenRequests(2);
     ASSERT_TRUE(RunUpdate(AnswerJson(1, {Served("late.dll", "late")}, 0, {})));
     EXPECT_EQ(WithCode(NotifyOpenDownload), (std::vector<Notification>(3, Notification{-2, "late.dll"})));
     EXPECT_EQ(ReadFileBytes(InInstallation("late.dll")), "late");
@@ -213,12 +207,12 @@ TEST_F(WorkerTest, LateStreamIsAskedForAgainEveryElevenPolls)
 
 TEST_F(WorkerTest, StopWhileAwaitingAStream)
 {
-    m_window.IgnoreOpenRequests(1000);
-    ASSERT_TRUE(m_context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {Served("a.dll", "a")}, 0, {}))));
+    m_run.window.IgnoreOpenRequests(1000);
+    ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {Served("a.dll", "a")}, 0, {}))));
     ASSERT_TRUE(RunLoopUntil([this] { return !WithCode(NotifyOpenDownload).empty(); }));
-    m_context.StopAllWorkers();
-    EXPECT_EQ(m_context.CountWorkers(), 0u);
-    m_window.Deliver();
+    m_run.context.StopAllWorkers();
+    EXPECT_EQ(m_run.context.CountWorkers(), 0u);
+    m_run.window.Deliver();
     EXPECT_TRUE(WithCode(NotifyRestart).empty());
     EXPECT_EQ(WithCode(100), (std::vector<Notification>{{100, U8("更新全部文件")}})) << "only the check's own";
     EXPECT_EQ(StoreContent(), "");
@@ -231,10 +225,10 @@ TEST_F(WorkerTest, StopWhileTheMainProgramRuns)
     // let it keep up with them.
     SetPauses(0, 100);
     FakeMainProcess main(m_folder.Path(), UniqueMainName(), 60);
-    ASSERT_TRUE(m_context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {}, 0, {}))));
+    ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {}, 0, {}))));
     ASSERT_TRUE(RunLoopUntil([this] { return WithCode(NotifyPollMain).size() >= 3; }));
-    m_context.StopAllWorkers();
-    EXPECT_EQ(m_context.CountWorkers(), 0u);
+    m_run.context.StopAllWorkers();
+    EXPECT_EQ(m_run.context.CountWorkers(), 0u);
     EXPECT_TRUE(main.IsRunning());
 }
 
@@ -276,7 +270,7 @@ TEST_F(WorkerTest, NothingLeavesTheProgramFolder)
     EXPECT_EQ(ReadFileBytes(install + "/fine.txt"), "fine");
     EXPECT_EQ(WithCode(NotifyOpenDownload), (std::vector<Notification>{{-2, "fine.txt"}}));
     EXPECT_EQ(StoreContent(), "") << "refused entries count as failed files";
-    EXPECT_EQ(m_window.Received().end()[-2], (Notification{100, U8("部分文件更新失败")}));
+    EXPECT_EQ(m_run.window.Received().end()[-2], (Notification{100, U8("部分文件更新失败")}));
 }
 
 TEST_F(WorkerTest, WaitsForTheMainProgramToQuit)
@@ -290,22 +284,19 @@ TEST_F(WorkerTest, WaitsForTheMainProgramToQuit)
     {
         SCOPED_TRACE(c.label);
         SetPauses(0, 100);
-        UpdateContext context;
-        WindowDouble window;
-        window.Attach(context, UniqueMainName());
+        UpdateRun run;
         FakeMainProcess main(m_folder.Path(), UniqueMainName(), c.ignoreTermSeconds);
         bool mainGoneAtFirstStep = false;
-        window.Observe([&](const Notification& n) {
+        run.window.Observe([&](const Notification& n) {
             if (n.code == NotifyResetGauge && n.text == U8("开始检查文件"))
                 mainGoneAtFirstStep = !main.IsRunning();
         });
-        ASSERT_TRUE(context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {Served("a.dll", "a")}, 0, {}))));
-        ASSERT_TRUE(RunLoopUntil([&] { return window.Restarted() && context.CountWorkers() == 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(run.Run(AnswerJson(1, {Served("a.dll", "a")}, 0, {})));
         EXPECT_TRUE(mainGoneAtFirstStep);
         EXPECT_EQ(ReadFileBytes(InInstallation("a.dll")), "a");
         size_t polls = 0;
         size_t closeRequests = 0;
-        for (const Notification& n : window.Received())
+        for (const Notification& n : run.window.Received())
         {
             polls += n.code == NotifyPollMain;
             closeRequests += n.code == NotifyCloseMain;
