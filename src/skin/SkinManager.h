@@ -10,6 +10,10 @@
 #include "skin/SkinRecords.h"
 
 struct SkinControlGroup;
+class wxSizer;
+class wxSkinButton;
+class wxSkinFrame;
+class wxSkinSimpleFrame;
 class wxSkinWindow;
 class wxWindow;
 class wxXmlNode;
@@ -41,6 +45,12 @@ public:
 
     wxColour GetTransparentColour() const;
 
+    // Registers a window under a skin name; the first registration of a
+    // name wins. The window must outlive the next ApplySkins.
+    void AssignSkin(const wxString& name, wxWindow* window);
+    // Hands every registered window the skin stored under its name.
+    void ApplySkins();
+
     // Prefix that turns a file name of the package into a location.
     const wxString& GetBasePath() const { return m_basePath; }
 
@@ -59,6 +69,15 @@ public:
     const wxString& GetCustomInfo() const { return m_customInfo; }
 
 private:
+    void ApplyBoxImages(wxSkinButton* box, const SkinBox& skin, bool onlyNamed) const;
+    void ApplySimpleFrameSkin(const SimpleFrameSkin& skin, wxSkinSimpleFrame* frame) const;
+    void ApplyFrameSkin(const FrameSkin& skin, wxSkinFrame* frame) const;
+    void ApplyControlSkin(const ControlSkin& skin, wxSkinWindow* control) const;
+    static void PlaceWindow(wxWindow* window, int x, int y, int width, int height, bool shown);
+    // Builds the frame's content from a layout file of the package; null
+    // when the file does not open or the description fails.
+    wxSizer* BuildLayout(const wxString& fileName, wxWindow* frame) const;
+
     SkinManager();
     ~SkinManager() = default;
     SkinManager(const SkinManager&) = delete;

@@ -1,0 +1,169 @@
+#include "app/VornFrame.h"
+
+#include "platform/Process.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinGauge.h"
+#include "skin/SkinStaticText.h"
+#include "update/HttpInputStream.h"
+#include "update/ProgramFolder.h"
+#include "update/Settings.h"
+#include "update/VersionStore.h"
+
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+const wxString MainProgramName = "Ravelto.exe";
+
+wxBEGIN_EVENT_TABLE(VornFrame, wxSkinSimpleFrame)
+    EVT_MENU(ID_UPDATE_NOTIFY, VornFrame::OnUpdateNotify)
+    EVT_CLOSE(VornFrame::OnClose)
+wxEND_EVENT_TABLE()
+
+VornFrame::VornFrame(const wxString& title)
+    : wxSkinSimpleFrame(title, "wxSkinSimpleFrame")
+    , m_button(nullptr)
+{
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    m_context.SetWindow(this);
+    m_fileLabel = new wxSkinStaticText(this, L"文件名称", wxPoint(50, 130), "wxSkinStaticText");
+    m_gauge = new wxSkinGauge(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, "wxSkinGauge");
+    m_button = new wxSkinButton(this, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, "wxSkinButton");
+    SetClientSizer(sizer);
+    Layout();
+    m_button->Bind(wxEVT_BUTTON, &VornFrame::OnUpdateButton, this);
+}
+
+VornFrame::~VornFrame()
+{
+    m_button->Unbind(wxEVT_BUTTON, &VornFrame::OnUpdateButton, this);
+    // The context stops its workers as it goes; do it while the window, which
+    // they post to, is still whole.
+    m_context.StopAllWorkers();
+}
+
+void VornFrame::ShowMessage(const wxString& text)
+{
+    wxMessageBox(text, "Message", wxOK | wxCENTRE);
+}
+
+void VornFrame::OnUpdateButton(wxCommandEvent&)
+{
+    m_button->Show(false);
+    const wxString version = ReadLocalVersion();
+    wxString url;
+    if (!BuildRequestUrl(version, url))
+    {
+        ShowMessage(L"未配置更新服务器");
+        m_button->Show(true);
+        return;
+    }
+
+    const wxString body = FetchUrlText(url);
+    if (body == "-1")
+    {
+        ShowMessage(L"网络连接错误");
+        return;
+    }
+    if (body == "0")
+    {
+        wxCommandEvent done(wxEVT_MENU, ID_UPDATE_NOTIFY);
+        done.SetInt(100);
+        done.SetString(L"已是最新版本 不需要更新");
+        AddPendingEvent(done);
+        return;
+    }
+
+    AnswerOutcome outcome = AnswerNotJson;
+    if (!m_context.CheckUpdate(body, &outcome))
+    {
+        m_button->Show(true);
+        return;
+    }
+    if (outcome == AnswerNotJson)
+    {
+        // Nothing was started: say so and let the user try again later.
+        ShowMessage(L"更新数据无效");
+        m_button->Show(true);
+    }
+}
+
+void VornFrame::OnUpdateNotify(wxCommandEvent& event)
+{
+    const int code = event.GetInt();
+    const wxString text = event.GetString();
+    const bool keepLabel = text == NOTIFY_KEEP_LABEL;
+
+    switch (code)
+    {
+    case NotifyChecking:
+        if (!keepLabel)
+            m_fileLabel->SetLabel(L"正在检查" + text);
+        break;
+    case NotifyResetGauge:
+        m_gauge->SetValue(0);
+        break;
+    case NotifyOpenDownload:
+        m_fileLabel->SetLabel(L"正在下载" + text);
+        OpenDownloadStream(text);
+        break;
+    case NotifyFileName:
+        m_fileLabel->SetLabel(L"文件名称" + text);
+        m_gauge->SetValue(0);
+        break;
+    case NotifyCloseMain:
+        m_fileLabel->SetLabel(text);
+        WatchMainProgram(true);
+        break;
+    case NotifyRestart:
+        StartMainProgram();
+        Close();
+        break;
+    case NotifyPollMain:
+        WatchMainProgram(false);
+        break;
+    default:
+        m_gauge->SetValue(code);
+        if (!keepLabel)
+            m_fileLabel->SetLabel(text);
+        break;
+    }
+}
+
+void VornFrame::OpenDownloadStream(const wxString& name)
+{
+    if (m_context.GetDownloadStream() != nullptr)
+        return;
+    HttpInputStream* stream = HttpInputStream::Open(m_context.GetDownloadUrl(name));
+    if (stream != nullptr && !m_context.SetDownloadStream(stream))
+        delete stream;
+}
+
+void VornFrame::WatchMainProgram(bool askToQuit)
+{
+    const ProcessId id = FindProcessByName(MainProgramName);
+    if (id == 0)
+        m_context.SetMainClosed();
+    else if (askToQuit)
+        RequestProcessQuit(id);
+}
+
+void VornFrame::StartMainProgram()
+{
+    // One argument vector, never a command line: a folder with blanks in its
+    // name still names this one file.
+    const wxString path = ProgramFolder + wxFileName::GetPathSeparator() + MainProgramName;
+    const wchar_t* argv[] = {path.wc_str(), nullptr};
+    wxExecuteEnv env;
+    env.cwd = ProgramFolder;
+    wxExecute(argv, wxEXEC_ASYNC, nullptr, &env);
+}
+
+void VornFrame::OnClose(wxCloseEvent& event)
+{
+    // A worker still running must end before the window (and the context it
+    // works on) goes; it stops between two steps and records nothing.
+    m_context.StopAllWorkers();
+    event.Skip();
+}

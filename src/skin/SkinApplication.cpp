@@ -1,0 +1,247 @@
+// Handing registered windows the skins stored under their names.
+#include "skin/SkinManager.h"
+
+#include "layout/GbRegWindow.h"
+#include "layout/GuiBuilder.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinFrame.h"
+#include "skin/SkinSimpleFrame.h"
+#include "skin/SkinWindow.h"
+
+#include <wx/filesys.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/strconv.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Hides a frame for the time its skin changes and shows it again afterwards
+// if it was shown.
+class HiddenWhileSkinned
+{
+public:
+    explicit HiddenWhileSkinned(wxFrame* frame)
+        : m_frame(frame)
+        , m_wasShown(frame->IsShown())
+    {
+        if (m_wasShown)
+            m_frame->Hide();
+    }
+    bool WasShown() const { return m_wasShown; }
+
+private:
+    wxFrame* m_frame;
+    bool m_wasShown;
+};
+
+wxPoint BoxPosition(const SkinBox& box)
+{
+    return wxPoint(box.measure.x, box.measure.y);
+}
+
+wxRect ToRect(const SkinMeasure& measure)
+{
+    return wxRect(measure.x, measure.y, measure.width, measure.height);
+}
+
+// Layout descriptions are UTF-16LE text that ends at the first NUL.
+wxString DecodeLayoutText(const std::string& bytes)
+{
+    std::size_t units = bytes.size() / 2;
+    for (std::size_t i = 0; i < units; ++i)
+    {
+        if (bytes[2 * i] == '\0' && bytes[2 * i + 1] == '\0')
+        {
+            units = i;
+            break;
+        }
+    }
+    if (units == 0)
+        return wxString();
+    return wxString(bytes.data(), wxMBConvUTF16LE(), units * 2);
+}
+} // namespace
+
+void SkinManager::AssignSkin(const wxString& name, wxWindow* window)
+{
+    // The first registration of a name wins.
+    m_registeredWindows.emplace(name, window);
+}
+
+void SkinManager::ApplySkins()
+{
+    for (const auto& [name, window] : m_registeredWindows)
+    {
+        if (const SimpleFrameSkin* simple = FindSimpleFrameSkin(name))
+        {
+            if (auto* frame = wxDynamicCast(window, wxSkinSimpleFrame))
+                ApplySimpleFrameSkin(*simple, frame);
+        }
+        else if (const FrameSkin* bordered = FindFrameSkin(name))
+        {
+            if (auto* frame = wxDynamicCast(window, wxSkinFrame))
+                ApplyFrameSkin(*bordered, frame);
+        }
+        else if (const ControlSkin* control = FindControlSkin(name))
+        {
+            if (auto* skinned = wxDynamicCast(window, wxSkinWindow))
+                ApplyControlSkin(*control, skinned);
+        }
+        else if (const WidgetPlacement* placement = FindWidgetPlacement(name))
+        {
+            PlaceWindow(window, placement->x, placement->y, placement->width, placement->height,
+                        placement->shown);
+        }
+    }
+}
+
+void SkinManager::ApplyBoxImages(wxSkinButton* box, const SkinBox& skin, bool onlyNamed) const
+{
+    if (box == nullptr)
+        return;
+    if (!onlyNamed || !skin.over.empty())
+        box->SetOverImage(LoadPackageImage(skin.over));
+    if (!onlyNamed || !skin.pressed.empty())
+        box->SetPressedImage(LoadPackageImage(skin.pressed));
+}
+
+void SkinManager::ApplySimpleFrameSkin(const SimpleFrameSkin& skin, wxSkinSimpleFrame* frame) const
+{
+    HiddenWhileSkinned hidden(frame);
+
+    const wxImage body = LoadPackageImage(skin.body);
+    frame->SetBody(body);
+    frame->SetBodyScaled(body);
+    const int width = body.IsOk() ? body.GetWidth() : 0;
+    const int height = body.IsOk() ? body.GetHeight() : 0;
+    frame->SetClientSize(width, height);
+    frame->SetSkinSize(width, height);
+
+    frame->SetMovable(skin.movable);
+    frame->SetClientArea(ToRect(skin.clientArea));
+
+    frame->SetCloseBox(LoadPackageImage(skin.closeBox.normal), BoxPosition(skin.closeBox));
+    ApplyBoxImages(frame->GetCloseBox(), skin.closeBox, false);
+    frame->SetMinimizeBox(LoadPackageImage(skin.minimizeBox.normal), BoxPosition(skin.minimizeBox));
+    ApplyBoxImages(frame->GetMinimizeBox(), skin.minimizeBox, false);
+    if (!skin.maximizeBox.normal.empty())
+        frame->SetMaximizeBox(LoadPackageImage(skin.maximizeBox.normal), BoxPosition(skin.maximizeBox));
+    ApplyBoxImages(frame->GetMaximizeBox(), skin.maximizeBox, true);
+
+    frame->SetTitleBar(ToRect(skin.titleBar));
+    frame->SetTitlePlacement(skin.titlePlacement);
+    frame->SetFont(skin.titleFont.IsOk() ? skin.titleFont : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT));
+    frame->UpdateClientArea();
+
+    if (!skin.guiBuilder.empty())
+    {
+        if (wxSizer* sizer = BuildLayout(skin.guiBuilder, frame))
+            frame->SetClientSizer(sizer);
+    }
+
+    if (hidden.WasShown())
+        frame->Show();
+    frame->Restore();
+}
+
+void SkinManager::ApplyFrameSkin(const FrameSkin& skin, wxSkinFrame* frame) const
+{
+    HiddenWhileSkinned hidden(frame);
+
+    const wxImage top = LoadPackageImage(skin.top);
+    const wxImage topLeft = LoadPackageImage(skin.topLeft);
+    const wxImage topRight = LoadPackageImage(skin.topRight);
+    const wxImage bottom = LoadPackageImage(skin.bottom);
+    const wxImage left = LoadPackageImage(skin.left);
+    frame->SetTop(top);
+    frame->SetTopLeft(topLeft);
+    frame->SetTopRight(topRight);
+    frame->SetBottom(bottom);
+    frame->SetBottomLeft(LoadPackageImage(skin.bottomLeft));
+    frame->SetBottomRight(LoadPackageImage(skin.bottomRight));
+    frame->SetLeft(left);
+    frame->SetRight(LoadPackageImage(skin.right));
+    frame->SetBody(LoadPackageImage(skin.body));
+    const auto widthOf = [](const wxImage& image) { return image.IsOk() ? image.GetWidth() : 0; };
+    const auto heightOf = [](const wxImage& image) { return image.IsOk() ? image.GetHeight() : 0; };
+    const int width = widthOf(top) + widthOf(topLeft) + widthOf(topRight);
+    const int height = heightOf(topLeft) + heightOf(bottom) + heightOf(left);
+
+    frame->SetMovable(skin.movable);
+
+    if (!skin.closeBox.normal.empty())
+        frame->SetCloseBox(LoadPackageImage(skin.closeBox.normal), BoxPosition(skin.closeBox));
+    ApplyBoxImages(frame->GetCloseBox(), skin.closeBox, true);
+    if (!skin.minimizeBox.normal.empty())
+        frame->SetMinimizeBox(LoadPackageImage(skin.minimizeBox.normal), BoxPosition(skin.minimizeBox));
+    ApplyBoxImages(frame->GetMinimizeBox(), skin.minimizeBox, true);
+    if (!skin.maximizeBox.normal.empty())
+        frame->SetMaximizeBox(LoadPackageImage(skin.maximizeBox.normal), BoxPosition(skin.maximizeBox));
+    ApplyBoxImages(frame->GetMaximizeBox(), skin.maximizeBox, true);
+    frame->SetCloseBoxRelateTo(skin.closeBox.relateTo);
+    frame->SetMinimizeBoxRelateTo(skin.minimizeBox.relateTo);
+
+    frame->SetTitleBar(wxRect(0, 0, 0, skin.titleBarHeight));
+    frame->SetTitlePlacement(skin.titlePlacement);
+    frame->SetFont(skin.titleFont.IsOk() ? skin.titleFont : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT));
+    frame->SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
+
+    frame->UpdateClientArea();
+    if (!skin.guiBuilder.empty())
+    {
+        if (wxSizer* sizer = BuildLayout(skin.guiBuilder, frame))
+            frame->SetClientSizer(sizer);
+    }
+    if (hidden.WasShown())
+        frame->Show();
+}
+
+void SkinManager::ApplyControlSkin(const ControlSkin& skin, wxSkinWindow* control) const
+{
+    // A control's missing image is not worth a message.
+    wxLogNull quiet;
+    if (!skin.normal.empty())
+        control->SetNormalImage(LoadPackageImage(skin.normal));
+    if (!skin.pressed.empty())
+        control->SetPressedImage(LoadPackageImage(skin.pressed));
+    if (!skin.over.empty())
+        control->SetOverImage(LoadPackageImage(skin.over));
+    if (!skin.disabled.empty())
+        control->SetDisabledImage(LoadPackageImage(skin.disabled));
+    PlaceWindow(control, skin.x, skin.y, skin.width, skin.height, skin.shown);
+}
+
+void SkinManager::PlaceWindow(wxWindow* window, int x, int y, int width, int height, bool shown)
+{
+    window->SetSize(x, y, width, height, wxSIZE_AUTO);
+    window->Show(shown);
+}
+
+wxSizer* SkinManager::BuildLayout(const wxString& fileName, wxWindow* frame) const
+{
+    wxFileSystem fileSystem;
+    std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(m_basePath + fileName, wxFS_READ));
+    if (!file)
+        return nullptr;
+    wxInputStream* in = file->GetStream();
+    std::string bytes;
+    char buffer[4096];
+    while (in->Read(buffer, sizeof buffer).LastRead() > 0)
+        bytes.append(buffer, in->LastRead());
+
+    wxGuiBuilder builder(DecodeLayoutText(bytes));
+    builder.Parse();
+    for (const auto& [name, window] : m_registeredWindows)
+    {
+        if (builder.HasLabel(name))
+            builder.RegisterWindow(wxGbWindowStub(name, window));
+    }
+    if (!builder.Realize(frame))
+        return nullptr;
+    return builder.GetTopSizer();
+}
