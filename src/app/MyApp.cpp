@@ -5,6 +5,7 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinStaticText.h"
 #include "skin/SkinButton.h"
+#include "update/HttpInputStream.h"
 #include "update/ProgramFolder.h"
 #include "update/Settings.h"
 
@@ -36,6 +37,7 @@ bool MyApp::OnInit()
         return false;
 
     wxInitAllImageHandlers();
+    InitHttpClient();
 
     m_programFolder = ExecutableFolder();
     ProgramFolder = m_programFolder;
