@@ -3,13 +3,13 @@
 
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 
 #include <memory>
 
 #include "skin/SkinRecords.h"
 
 class wxDC;
-class wxMenu;
 class wxSizer;
 class wxSkinButton;
 
