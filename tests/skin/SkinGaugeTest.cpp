@@ -1,7 +1,6 @@
 // The skinned gauge: the width of its fill for a value, drawn by the gauge
 // itself into a bitmap and, once, on the screen.
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 
 #include "SkinTestSupport.h"
 #include "TestSupport.h"
@@ -37,20 +36,6 @@ protected:
         m_gauge->SetPressedImage(fill);
     }
 
-    // What DrawCustom paints over a red background, as an image.
-    wxImage DrawnFill()
-    {
-        const wxSize size = m_gauge->GetSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(Red));
-            dc.Clear();
-            m_gauge->DrawCustom(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
-
     RangedGauge* m_gauge;
 };
 
@@ -76,7 +61,7 @@ TEST_F(SkinGaugeTest, FillWidthFollowsTheValue)
         SCOPED_TRACE(wxString::Format("width %d, value %d", c.width, c.value));
         m_gauge->SetSize(wxSize(c.width, 12));
         m_gauge->SetValue(c.value);
-        const wxImage drawn = DrawnFill();
+        const wxImage drawn = DrawnCustom(m_gauge, Red);
         const int visible = std::min(c.fill, c.width);
         EXPECT_EQ(Rgb(At(drawn, 0)), Rgb(Blue));
         if (c.fill > 4)
@@ -113,7 +98,7 @@ TEST_F(SkinGaugeTest, NoFillWithoutFillImageOrMeaningfulWidth)
             m_gauge->SetPressedImage(wxImage());
         m_gauge->SetRange(c.range);
         m_gauge->SetValue(c.value);
-        EXPECT_EQ(Rgb(At(DrawnFill(), 0)), Rgb(Red));
+        EXPECT_EQ(Rgb(At(DrawnCustom(m_gauge, Red), 0)), Rgb(Red));
     }
 }
 

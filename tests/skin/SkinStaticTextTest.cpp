@@ -23,7 +23,8 @@ protected:
     wxSkinStaticText* MakeText(const wxString& label)
     {
         auto* text = new wxSkinStaticText(m_panel, label, wxPoint(20, 20));
-        text->SetFont(wxFont(wxFontInfo(18).Bold()));
+        // Fixed width, so that some labels differ in their glyphs only.
+        text->SetFont(wxFont(wxFontInfo(18).Family(wxFONTFAMILY_TELETYPE).Bold()));
         text->SetForegroundColour(Ink);
         text->SetLabel(label);
         return text;
@@ -74,7 +75,7 @@ TEST_F(SkinStaticTextTest, EveryLabelIsRenderedSizedAndOutlinedAnew)
     const struct
     {
         const char* label;
-    } labels[] = {{"Downloading Ravelto.exe"}, {"ok"}, {"文件名称"}, {"已是最新版本 不需要更新"}};
+    } labels[] = {{"Downloading Ravelto.exe"}, {"ok"}, {"ko"}, {"文件名称"}, {"已是最新版本 不需要更新"}};
     wxSize previous;
     for (const auto& row : labels)
     {

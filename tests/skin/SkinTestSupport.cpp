@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include <gdk/gdk.h>
+#include <wx/dcmemory.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -12,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinWindow.h"
 
 std::string EncodeImage(const wxImage& image, wxBitmapType type)
 {
@@ -28,6 +30,19 @@ wxImage SolidImage(int width, int height, const wxColour& colour)
     wxImage image(width, height, false);
     image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
     return image;
+}
+
+wxImage DrawnCustom(wxSkinWindow* control, const wxColour& backdrop)
+{
+    const wxSize size = control->GetSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(backdrop));
+        dc.Clear();
+        control->DrawCustom(dc);
+    }
+    return bitmap.ConvertToImage();
 }
 
 wxString WriteZipPackage(const TempDir& dir, const wxString& fileName, const PackageFiles& files)

@@ -28,6 +28,12 @@ wxString WriteZipPackage(const TempDir& dir, const wxString& fileName, const Pac
 // Writes the files into a folder; returns the path of the folder's skin.xml.
 wxString WriteFolderPackage(const TempDir& dir, const wxString& folder, const PackageFiles& files);
 
+class wxSkinWindow;
+
+// What a control's DrawCustom paints over a backdrop of one colour, as an
+// image of the control's size.
+wxImage DrawnCustom(wxSkinWindow* control, const wxColour& backdrop);
+
 // What the X server shows at a point of a window's client area, read back
 // from the screen.
 wxColour ScreenPixel(const wxWindow* window, int x, int y);

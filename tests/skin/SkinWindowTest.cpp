@@ -78,11 +78,16 @@ TEST_F(SkinWindowTest, PaintsTheStateImageByHoverAndEnabledState)
 
 TEST_F(SkinWindowTest, OutlineIsTheNormalImageScaledOnePixelLarger)
 {
-    // Scaled to 41 x 41 the masked pixel covers columns and rows 0 to 20;
-    // scaled to the window's own 40 x 40 it would cover only 0 to 19.
-    m_control->SetNormalImage(CornerCut(Red));
-    m_control->SetSize(wxSize(40, 41));
+    // Scaled to 40 x 40 the masked pixel covers columns and rows 0 to 20;
+    // scaled to the window's own 39 x 39 it would cover only 0 to 19.
+    m_control->SetNormalImage(SolidImage(2, 2, Blue));
     m_control->SetSize(wxSize(40, 40));
+    m_control->Refresh();
+    ASSERT_TRUE(WaitForScreenPixel(m_control, 20, 0, Blue));
+    m_control->SetNormalImage(CornerCut(Red));
+    m_control->SetSize(wxSize(39, 39));
+    ASSERT_TRUE(WaitForScreenPixel(m_control, 38, 38, Red));
+    Settle();
     const struct
     {
         int x;
@@ -90,14 +95,10 @@ TEST_F(SkinWindowTest, OutlineIsTheNormalImageScaledOnePixelLarger)
         wxColour expected;
     } pixels[] = {
         {0, 0, Backdrop}, {20, 20, Backdrop}, {20, 0, Backdrop}, {0, 20, Backdrop},
-        {21, 20, Red},    {20, 21, Red},      {21, 0, Red},      {39, 39, Red},
+        {21, 20, Red},    {20, 21, Red},      {21, 0, Red},      {38, 38, Red},
     };
     for (const auto& p : pixels)
-    {
-        EXPECT_TRUE(WaitForScreenPixel(m_control, p.x, p.y, p.expected))
-            << "at " << p.x << "," << p.y << " shows " << Rgb(ScreenPixel(m_control, p.x, p.y)) << ", expected "
-            << Rgb(p.expected);
-    }
+        EXPECT_EQ(Rgb(ScreenPixel(m_control, p.x, p.y)), Rgb(p.expected)) << "at " << p.x << "," << p.y;
 }
 
 TEST_F(SkinWindowTest, UnmaskedImageOrEmptyRegionGivesARectangle)
