@@ -139,7 +139,9 @@ wxFont ReadTitleFont(const wxXmlNode* element)
 {
     wxFont font(*wxNORMAL_FONT);
     font.SetFaceName(element->GetAttribute("name"));
-    // The toolkit refuses sizes below 1; such a size keeps the default one.
+    // A missing or non-positive size keeps the default size, which is what a
+    // font of height 0 gets on the platform the skins were made for; here it
+    // would make a font too small to read.
     const int size = ReadInteger(element->GetAttribute("size"));
     if (size > 0)
         font.SetPointSize(size);

@@ -192,6 +192,7 @@ const char* const RecordsXml = R"(
     <titlebar height="24"/>
   </Frame>
   <Frame name="Bare"><closebox measure="1,1"/><minimizebox relate_to="top"/></Frame>
+  <Frame name="Unsized"><titlefont size="0" italic="false"/></Frame>
   <Buttons>
     <default normal="bn.png" pressed="bp.png" over="bo.png" disabled="bd.png" pos="3,3" size="9,9"/>
     <ok shown="False" pos="12" size=""/>
@@ -245,6 +246,8 @@ TEST_F(SkinManagerTest, RecordsHoldWhatSkinXmlSays)
         {"title font", Font(main.titleFont), "Serif 14 bold underlined italic"},
         {"light title font", Font(plain.titleFont), "Sans 9 light"},
         {"no title font", Font(bare.titleFont), "none"},
+        {"title font without size keeps the default size", Font(m.FindFrameSkin("Unsized")->titleFont),
+         wxString::Format("%s %d normal", wxNORMAL_FONT->GetFaceName(), wxNORMAL_FONT->GetPointSize())},
         {"frame pieces",
          frame.top + " " + frame.topLeft + " " + frame.topRight + " " + frame.bottom + " " + frame.bottomLeft + " " +
              frame.bottomRight + " " + frame.left + " " + frame.right + " " + frame.body,
