@@ -1,27 +1,37 @@
 #include "PublishFixtures.h"
-#include "PublishProcess.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+namespace
+{
+// The real program's command line with these arguments.
+std::vector<std::string> Publish(std::vector<std::string> args)
+{
+    args.insert(args.begin(), RAVELTO_PUBLISH_PROGRAM);
+    return args;
+}
+} // namespace
 
 TEST(Program, CheckExitsWithTheStoreVerdict)
 {
     TestStore dir;
     dir.FillTwoVersions();
     std::string errors;
-    EXPECT_EQ(RunPublishProgram({"check", dir.Root()}, &errors), 0);
+    EXPECT_EQ(RunProgram(Publish({"check", dir.Root()}), &errors), 0);
     EXPECT_EQ(errors, "");
 
     dir.WriteRaw("2.0/bad\\name", "x");
     dir.List({{"1.0", "a"}, {"2.0", "b"}, {"9.9", "c"}});
-    EXPECT_EQ(RunPublishProgram({"check", dir.Root()}, &errors), 1);
+    EXPECT_EQ(RunProgram(Publish({"check", dir.Root()}), &errors), 1);
     EXPECT_EQ(errors, "2.0/bad\\name: name contains a path separator\n9.9: missing folder\n");
 
     // A store with problems is neither served nor exported.
-    EXPECT_EQ(RunPublishProgram({"serve", dir.Root(), "--listen", "127.0.0.1:0"}), 1);
+    EXPECT_EQ(RunProgram(Publish({"serve", dir.Root(), "--listen", "127.0.0.1:0"})), 1);
     TestStore out;
-    EXPECT_EQ(RunPublishProgram({"export", dir.Root(), out.PathOf("tree"), "--base-url", "http://h"}), 1);
+    EXPECT_EQ(RunProgram(Publish({"export", dir.Root(), out.PathOf("tree"), "--base-url", "http://h"})), 1);
 }
 
 TEST(Program, ServesUntilAskedToStop)
@@ -30,7 +40,7 @@ TEST(Program, ServesUntilAskedToStop)
     dir.FillTwoVersions();
     for (const int stopSignal : {SIGTERM, SIGINT})
     {
-        PublishProcess serve({"serve", dir.Root(), "--listen", "127.0.0.1:0", "--threads", "4"});
+        ChildProcess serve(Publish({"serve", dir.Root(), "--listen", "127.0.0.1:0", "--threads", "4"}));
         const std::string line = serve.ReadLine();
         const std::string prefix = "listening on http://127.0.0.1:";
         ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
@@ -74,7 +84,7 @@ TEST(Program, WrongCommandLinesExitWithTwo)
             shown += arg + " ";
         SCOPED_TRACE(shown);
         std::string errors;
-        EXPECT_EQ(RunPublishProgram(args, &errors), 2);
+        EXPECT_EQ(RunProgram(Publish(args), &errors), 2);
         EXPECT_NE(errors.find("usage: ravelto-publish"), std::string::npos);
     }
 }

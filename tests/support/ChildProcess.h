@@ -1,5 +1,5 @@
-#ifndef RAVELTO_TESTS_PUBLISHPROCESS_H
-#define RAVELTO_TESTS_PUBLISHPROCESS_H
+#ifndef RAVELTO_TESTS_CHILDPROCESS_H
+#define RAVELTO_TESTS_CHILDPROCESS_H
 
 #include <sys/types.h>
 
@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
-// The real ravelto-publish program, started with the given arguments, its
-// output and errors read through pipes. The destructor kills and reaps it
-// if it still runs.
-class PublishProcess
+// A real program, started with argv (the program's path first), its output
+// and errors read through pipes. Failing to start throws. The destructor
+// kills and reaps it if it still runs.
+class ChildProcess
 {
 public:
-    explicit PublishProcess(const std::vector<std::string>& args);
-    ~PublishProcess();
-    PublishProcess(const PublishProcess&) = delete;
-    PublishProcess& operator=(const PublishProcess&) = delete;
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
 
     // The next line of its output, without the line end; empty when none
     // comes within the time-out.
@@ -34,7 +36,7 @@ private:
     std::string m_pending;
 };
 
-// Runs the program to its end: exit status and error output.
-int RunPublishProgram(const std::vector<std::string>& args, std::string* errors = nullptr);
+// Runs a program to its end: exit status and error output.
+int RunProgram(const std::vector<std::string>& argv, std::string* errors = nullptr);
 
 #endif

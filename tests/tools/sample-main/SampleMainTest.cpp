@@ -5,7 +5,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -77,16 +76,13 @@ TEST_P(SampleMainTest, ShowsItsVersionAndQuitsCleanlyOnSigterm)
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
 
     ChildProcess sample(argv);
-    ASSERT_TRUE(sample.Started());
     const std::string pid = std::to_string(sample.Pid());
     EXPECT_EQ(sample.ReadLine(Patience), "Ravelto.exe " + c.shown + " running, pid " + pid);
     EXPECT_TRUE(RunLoopUntil([&] { return WindowTitled("Ravelto " + c.shown); }, Patience));
 
     sample.Signal(SIGTERM);
     EXPECT_EQ(sample.ReadLine(Patience), "Ravelto.exe " + c.shown + " quitting on SIGTERM, pid " + pid);
-    const int status = sample.Wait(Patience);
-    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(sample.Wait(Patience), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

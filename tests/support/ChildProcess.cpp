@@ -1,4 +1,4 @@
-#include "PublishProcess.h"
+#include "ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-PublishProcess::PublishProcess(const std::vector<std::string>& args)
+ChildProcess::ChildProcess(const std::vector<std::string>& argvIn)
 {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
@@ -21,8 +21,9 @@ PublishProcess::PublishProcess(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> all = {RAVELTO_PUBLISH_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> all = argvIn;
+    if (all.empty())
+        throw std::invalid_argument("no program to start");
     std::vector<char*> argv;
     for (std::string& arg : all)
         argv.push_back(arg.data());
@@ -37,7 +38,7 @@ PublishProcess::PublishProcess(const std::vector<std::string>& args)
         throw std::runtime_error("cannot start " + all.front());
 }
 
-PublishProcess::~PublishProcess()
+ChildProcess::~ChildProcess()
 {
     if (m_pid > 0)
     {
@@ -48,7 +49,7 @@ PublishProcess::~PublishProcess()
     ::close(m_err);
 }
 
-std::string PublishProcess::ReadLine(std::chrono::milliseconds timeout)
+std::string ChildProcess::ReadLine(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;)
@@ -72,12 +73,12 @@ std::string PublishProcess::ReadLine(std::chrono::milliseconds timeout)
     }
 }
 
-void PublishProcess::Signal(int signal) const
+void ChildProcess::Signal(int signal) const
 {
     ::kill(m_pid, signal);
 }
 
-int PublishProcess::Wait(std::chrono::milliseconds timeout)
+int ChildProcess::Wait(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline)
@@ -93,7 +94,7 @@ int PublishProcess::Wait(std::chrono::milliseconds timeout)
     return -1;
 }
 
-std::string PublishProcess::Errors()
+std::string ChildProcess::Errors()
 {
     std::string errors;
     if (m_pid != 0)
@@ -105,9 +106,9 @@ std::string PublishProcess::Errors()
     return errors;
 }
 
-int RunPublishProgram(const std::vector<std::string>& args, std::string* errors)
+int RunProgram(const std::vector<std::string>& argv, std::string* errors)
 {
-    PublishProcess process(args);
+    ChildProcess process(argv);
     const int status = process.Wait();
     if (errors != nullptr)
         *errors = process.Errors();
