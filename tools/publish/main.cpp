@@ -33,6 +33,10 @@ void ServeUntilSignal(UpdateService& service)
 
 int main(int argc, char** argv)
 {
+    // A shell starts background jobs with SIGINT ignored, and an ignored
+    // signal is dropped before the waiter could take it.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     // Blocked before any thread starts, so that every thread inherits it
     // and only the waiter receives them.
     sigset_t stopSignals;
