@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wx/event.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -43,6 +45,12 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// Delivers queued notifications until the condition holds or the time-out
+// passes; returns whether it held. These tests run on the toolkit's base
+// application, which has no GUI event loop to run.
+bool DeliverUntil(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // A temporary installation folder as ProgramFolder, with default settings
 // and zero pauses; restores both afterwards.

@@ -1,6 +1,5 @@
 #include "WorkerFixture.h"
 
-#include "TestSupport.h"
 
 #include "platform/Process.h"
 #include "update/Fingerprint.h"
@@ -74,7 +73,7 @@ bool UpdateRun::Run(const std::string& answer, std::chrono::milliseconds timeout
 {
     if (!context.CheckUpdate(wxString::FromUTF8(answer)))
         return false;
-    return RunLoopUntil([this] { return window.Restarted() && context.CountWorkers() == 0; }, timeout);
+    return DeliverUntil([this] { return window.Restarted() && context.CountWorkers() == 0; }, timeout);
 }
 
 WorkerTest::WorkerTest()
@@ -110,6 +109,17 @@ std::vector<Notification> WorkerTest::WithCode(int code) const
             found.push_back(notification);
     }
     return found;
+}
+
+std::vector<wxString> WorkerTest::RequestedFiles() const
+{
+    std::vector<wxString> files;
+    for (const Notification& request : WithCode(NotifyOpenDownload))
+    {
+        if (files.empty() || files.back() != request.text)
+            files.push_back(request.text);
+    }
+    return files;
 }
 
 std::string WorkerTest::StoreContent() const

@@ -69,6 +69,9 @@ protected:
 
     // Notifications of one code, in order.
     std::vector<Notification> WithCode(int code) const;
+    // The files whose streams were asked for, in order; a request repeated
+    // for the same file (a slow window) counts once.
+    std::vector<wxString> RequestedFiles() const;
     // The version store's content.
     std::string StoreContent() const;
     // Files below a folder whose names are those of our temporary copies.

@@ -53,15 +53,16 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
 
     EXPECT_EQ(WithCode(NotifyResetGauge),
               (std::vector<Notification>{{-1, U8("开始检查文件")}, {-1, U8("开始清理文件")}, {-1, U8("开始清理文件..old.dll")}}));
-    EXPECT_EQ(WithCode(NotifyOpenDownload), (std::vector<Notification>{{-2, "change.dll"}, {-2, "x.dat"}}));
+    EXPECT_EQ(RequestedFiles(), (std::vector<wxString>{"change.dll", "x.dat"}));
     EXPECT_EQ(WithCode(NotifyRestart), (std::vector<Notification>{{-5, U8("完成")}}));
 
-    // After each file's -2, progress ends at 100; the run ends with 100 "完成".
+    // Each file, announced by code 0 with its name, ends its progress at
+    // 100; the run ends with 100 "完成".
     const std::vector<Notification> all = m_run.window.Received();
     std::vector<int> lastProgress;
     for (const Notification& n : all)
     {
-        if (n.code == NotifyOpenDownload)
+        if (n.code == NotifyChecking && (n.text == "change.dll" || n.text == "x.dat"))
             lastProgress.push_back(-1);
         else if (n.code > 0 && n.text == "-1" && !lastProgress.empty())
             lastProgress.back() = n.code;
@@ -198,7 +199,8 @@ TEST_F(WorkerTest, FailedDownloadKeepsOldFileAndVersion)
 
 TEST_F(WorkerTest, LateStreamIsAskedForAgainEveryElevenPolls)
 {
-    SetPauses(0, 20);
+    // Polls slow enough for the window to answer within eleven of them.
+    SetPauses(0, 30);
     m_run.window.IgnoreOpenRequests(2);
     ASSERT_TRUE(RunUpdate(AnswerJson(1, {Served("late.dll", "late")}, 0, {})));
     EXPECT_EQ(WithCode(NotifyOpenDownload), (std::vector<Notification>(3, Notification{-2, "late.dll"})));
@@ -209,7 +211,7 @@ TEST_F(WorkerTest, StopWhileAwaitingAStream)
 {
     m_run.window.IgnoreOpenRequests(1000);
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {Served("a.dll", "a")}, 0, {}))));
-    ASSERT_TRUE(RunLoopUntil([this] { return !WithCode(NotifyOpenDownload).empty(); }));
+    ASSERT_TRUE(DeliverUntil([this] { return !WithCode(NotifyOpenDownload).empty(); }));
     m_run.context.StopAllWorkers();
     EXPECT_EQ(m_run.context.CountWorkers(), 0u);
     m_run.window.Deliver();
@@ -226,7 +228,7 @@ TEST_F(WorkerTest, StopWhileTheMainProgramRuns)
     SetPauses(0, 100);
     FakeMainProcess main(m_folder.Path(), UniqueMainName(), 60);
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {}, 0, {}))));
-    ASSERT_TRUE(RunLoopUntil([this] { return WithCode(NotifyPollMain).size() >= 3; }));
+    ASSERT_TRUE(DeliverUntil([this] { return WithCode(NotifyPollMain).size() >= 3; }));
     m_run.context.StopAllWorkers();
     EXPECT_EQ(m_run.context.CountWorkers(), 0u);
     EXPECT_TRUE(main.IsRunning());
@@ -268,7 +270,7 @@ TEST_F(WorkerTest, NothingLeavesTheProgramFolder)
     for (const wxString& file : outsideFiles)
         EXPECT_TRUE(file.StartsWith(install + "/") || file == victim || file == sibling) << file;
     EXPECT_EQ(ReadFileBytes(install + "/fine.txt"), "fine");
-    EXPECT_EQ(WithCode(NotifyOpenDownload), (std::vector<Notification>{{-2, "fine.txt"}}));
+    EXPECT_EQ(RequestedFiles(), std::vector<wxString>{"fine.txt"});
     EXPECT_EQ(StoreContent(), "") << "refused entries count as failed files";
     EXPECT_EQ(m_run.window.Received().end()[-2], (Notification{100, U8("部分文件更新失败")}));
 }
@@ -308,4 +310,41 @@ TEST_F(WorkerTest, WaitsForTheMainProgramToQuit)
             EXPECT_GE(closeRequests, 2u) << "asked again after eleven polls";
         }
     }
+}
+
+TEST_F(WorkerTest, TracesOfOneDownload)
+{
+    TraceCapture traces;
+    ASSERT_TRUE(RunUpdate(AnswerJson(1, {Served("t.txt", "abc")}, 0, {})));
+    const wxString path = InInstallation("t.txt");
+    const std::vector<wxString> loop = {
+        path + U8("===========循环下载OK===========\n"),
+        path + U8("===========循环下载===========\n"),
+        U8("===========循环下载进度 "),
+        "100",
+        "===========\n ",
+    };
+    std::vector<wxString> expected = {
+        path + U8("文件下载开始 \n"),
+        path + U8("=====================文件下载开始==================\n"),
+        path + U8("===========创建目录===========\n"),
+        path + U8("===========判断流===========\n"),
+        path + U8("===========判断流成功===========\n"),
+        path + U8("===========输出===========\n"),
+        path + U8("===========输出流OK===========\n"),
+    };
+    // The whole body, then the read that finds the end.
+    expected.insert(expected.end(), loop.begin(), loop.end());
+    expected.insert(expected.end(), loop.begin(), loop.end());
+    for (const char* text : {"===========读取最后===========\n", "===========流初始化===========\n",
+                             "===========流初始化===========\n", "文件下载开始\n", "文件下载成功\n"})
+        expected.push_back(path + U8(text));
+
+    std::vector<wxString> traced;
+    for (const wxString& message : traces.Messages())
+    {
+        if (message != U8("流为空 请求 链接 \n"))
+            traced.push_back(message);
+    }
+    EXPECT_EQ(traced, expected);
 }
