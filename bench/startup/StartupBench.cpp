@@ -12,6 +12,9 @@
 // turns, the order flipping every round so that a drift in machine load falls
 // on both alike. One unmeasured run of each comes first: it fills the file
 // cache and lets the updater create its user store.
+// Given --minimal startup_minimal_frame_linked (built beside it), the bare
+// frame loads every shared library the updater loads, and what is left of
+// the difference is the updater's own start-up work.
 #include "ChildProcess.h"
 #include "MapWatcher.h"
 #include "Workspace.h"
@@ -172,8 +175,8 @@ void PrintRatios(const Subject& minimal, const Subject& updater)
                     Minimum(ours) / Minimum(base));
     }
     const double shownRatio = Median(Column(updater, Shown)) / Median(Column(minimal, Shown));
-    std::printf("target: shown at most 1.30 times the minimal program (median): %s\n",
-                shownRatio <= 1.3 ? "met" : "not met");
+    std::printf("shown, median: %.2f times the minimal program, %s 1.30\n", shownRatio,
+                shownRatio <= 1.3 ? "within" : "above");
 }
 
 void PrintRemarks(const Subject& subject)
@@ -215,7 +218,7 @@ int main(int argc, char** argv)
     Subject updater("updater", workspace.UpdaterProgram(), "Ravelto升级程序");
     Subject* subjects[] = {&minimal, &updater};
 
-    std::printf("warm-up run of each program\n");
+    std::printf("minimal program: %s\nwarm-up run of each program\n", options.minimal.c_str());
     for (Subject* subject : subjects)
     {
         if (!RunOnce(watcher, *subject, environment, options.timeout))
