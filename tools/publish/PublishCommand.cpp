@@ -65,26 +65,19 @@ bool OnlyOptions(const Arguments& parsed, std::initializer_list<const char*> kno
     return true;
 }
 
-int ReportProblems(const ReleaseStore& store, std::ostream& err)
-{
-    for (const std::string& problem : store.problems)
-        err << problem << "\n";
-    return store.problems.empty() ? 0 : 1;
-}
-
-// Scans and fingerprints the store; false, with the problems reported, when
-// it is not fit to publish.
+// Scans and fingerprints the store; false, with every problem reported,
+// when it is not fit to publish.
 bool LoadStore(const std::string& root, ReleaseStore& store, std::ostream& err)
 {
     store = ScanStore(root);
-    if (ReportProblems(store, err) != 0)
-        return false;
     const std::size_t total = store.FileCount();
     FingerprintStore(store, [&err, total](std::size_t done, std::size_t) {
         if (total >= kProgressFrom && (done % kProgressFrom == 0 || done == total))
             err << "fingerprints: " << done << " of " << total << " files\n" << std::flush;
     });
-    return ReportProblems(store, err) == 0;
+    for (const std::string& problem : store.problems)
+        err << problem << "\n";
+    return store.problems.empty();
 }
 
 bool SplitListen(const std::string& text, std::string& host, int& port)
@@ -106,12 +99,12 @@ int Check(const Arguments& parsed, std::ostream& out, std::ostream& err)
 {
     if (parsed.positional.size() != 2 || !parsed.options.empty())
         return Usage(err, "check takes the store folder only");
-    const ReleaseStore store = ScanStore(parsed.positional[1]);
-    const int status = ReportProblems(store, err);
-    if (status == 0)
-        out << store.releases.size() << " versions, " << store.FileCount() << " files, newest "
-            << store.Newest().version << "\n";
-    return status;
+    ReleaseStore store;
+    if (!LoadStore(parsed.positional[1], store, err))
+        return 1;
+    out << store.releases.size() << " versions, " << store.FileCount() << " files, newest "
+        << store.Newest().version << "\n";
+    return 0;
 }
 
 int Serve(const Arguments& parsed, std::ostream& out, std::ostream& err,
