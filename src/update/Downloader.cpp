@@ -2,7 +2,6 @@
 
 #include "InstallPaths.h"
 #include "MyThread.h"
-#include "Pacing.h"
 #include "UpdateContext.h"
 
 #include "platform/Trace.h"
@@ -97,7 +96,7 @@ void DownloadChunk(DownloadOutput& output, MyThread* worker, long size)
     WriteTrace(wxString::Format("%g", percentage));
     WriteTrace("===========\n ");
     context.PostNotification(static_cast<int>(percentage), NOTIFY_KEEP_LABEL);
-    PauseFor(GetPacing().chunkMs);
+    worker->PauseAfterChunk();
 }
 
 bool MakeDirs(const wxString& path)

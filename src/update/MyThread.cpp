@@ -49,6 +49,7 @@ MyThread::MyThread(UpdateContext* context)
     : wxThread(wxTHREAD_JOINABLE)
     , m_context(context)
     , m_pacing(GetPacing())
+    , m_chunkPause(m_pacing.chunkMs)
 {
 }
 

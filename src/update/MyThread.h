@@ -19,6 +19,8 @@ public:
     ~MyThread() override;
 
     UpdateContext& GetContext() const { return *m_context; }
+    // The pause after each downloaded chunk.
+    void PauseAfterChunk() { m_chunkPause.Pause(); }
 
 protected:
     void OnExit() override;
@@ -33,6 +35,7 @@ private:
 
     UpdateContext* m_context;
     Pacing m_pacing;
+    SteadyPause m_chunkPause;
 
     wxDECLARE_NO_COPY_CLASS(MyThread);
 };
