@@ -18,8 +18,8 @@ struct StoredFile
     std::vector<std::string> folders;
     // "sub/dir/name" below the version folder.
     std::string relative;
+    // Both from one read by FingerprintStore; 0 and empty until then.
     std::uint64_t size = 0;
-    // Empty until FingerprintStore has run.
     std::string hash;
 };
 
