@@ -209,11 +209,12 @@ else
   say "Press the button in the updater window and watch the update"
 fi
 
-# Pictures while it works, until the updater has ended.
+# A picture every 3 seconds while it works (the worker paces itself at a
+# second per step), until the updater has ended.
 progress=0
 for _ in $(seq 1800); do
   kill -0 "$updater" 2>/dev/null || break
-  if [ "$headless" = 1 ] && [ $((progress % 8)) -eq 0 ] && [ "$progress" -lt 80 ]; then
+  if [ "$headless" = 1 ] && [ $((progress % 30)) -eq 0 ] && [ "$progress" -lt 360 ]; then
     screenshot "updating" || true
   fi
   progress=$((progress + 1))
