@@ -1,0 +1,248 @@
+// The installed updater as a real process on the X server, its button
+// pressed with the pointer where the skin puts it, against ravelto-publish
+// on loopback and the sample main program.
+#include "EndToEndFixture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+namespace
+{
+const std::chrono::seconds Patience(30);
+
+std::string Noise(std::size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
+}
+
+// A file as releases 1.0 and 2.0 have it (none: not in that release). The
+// main program itself, in both, is unchanged.
+struct ReleasedFile
+{
+    std::string path;
+    std::optional<std::string> old;
+    std::optional<std::string> newer;
+};
+
+const std::vector<ReleasedFile>& ReleasedFiles()
+{
+    static const std::vector<ReleasedFile> files = {
+        // Replaced; the main program shows what it says.
+        {"version.txt", std::string("1.0\n"), std::string("2.0\n")},
+        // Replaced in a subfolder, over many chunks.
+        {"sounds/ring.pak", Noise(60000, 1), Noise(70001, 2)},
+        {"legacy.dll", Noise(5000, 3), std::nullopt},
+        // Added, in a folder that did not exist.
+        {"themes/night/theme.ini", std::nullopt, std::string("[theme]\nname=Night\n")},
+        {"readme.txt", std::string("Ravelto: ringtones\n"), std::string("Ravelto: ringtones\n")},
+    };
+    return files;
+}
+
+ReleaseFiles Release(std::optional<std::string> ReleasedFile::*which)
+{
+    ReleaseFiles files;
+    for (const ReleasedFile& file : ReleasedFiles())
+    {
+        if (file.*which)
+            files[file.path] = *(file.*which);
+    }
+    return files;
+}
+
+class EndToEndTest : public testing::Test
+{
+protected:
+    EndToEndTest()
+        : m_button(ShippedSkinControl("Buttons", "button_up"))
+    {
+    }
+
+    // The two releases, served; the installation holds 1.0.
+    void ServeReleases()
+    {
+        m_store.Add("1.0", "Ravelto 1.0", Release(&ReleasedFile::old));
+        m_store.Add("2.0", "Ravelto 2.0", Release(&ReleasedFile::newer));
+        m_service = std::make_unique<PublishService>(m_store);
+        m_installation.Put(Release(&ReleasedFile::old));
+        m_installation.UseService(m_service->HostPort());
+    }
+
+    // The updater's window once it is shown.
+    WindowId StartUpdater()
+    {
+        m_updater = std::make_unique<UpdaterProcess>(m_installation, m_home.Path());
+        return m_updater->WaitForWindow();
+    }
+
+    // Whether the screen shows one of the button's images at its place.
+    bool ButtonShown(WindowId window) const
+    {
+        const wxImage screen = CaptureWindow(window);
+        for (const auto& image : m_button.images)
+        {
+            if (ShareShown(screen, m_button.rect, image.second) > 0.9)
+                return true;
+        }
+        return false;
+    }
+
+    // Where the updater's per-user lock lives: this test's alone.
+    TempDir m_home;
+    SkinnedControl m_button;
+    ReleaseStoreFolder m_store;
+    std::unique_ptr<PublishService> m_service;
+    Installation m_installation;
+    std::unique_ptr<UpdaterProcess> m_updater;
+};
+} // namespace
+
+TEST_F(EndToEndTest, ButtonUpdatesTheInstallationAndStartsTheMainProgramAgain)
+{
+    ServeReleases();
+    m_installation.RecordVersion("Ravelto 1.0", "1.0");
+    // Kept files are not fetched again, so they stay the very same files.
+    const unsigned long long keptMain = FileIdentity(m_installation.Path("Ravelto.exe"));
+    const unsigned long long keptReadme = FileIdentity(m_installation.Path("readme.txt"));
+
+    ChildProcess main({m_installation.MainProgram()});
+    const std::string mainPid = std::to_string(main.Pid());
+    ASSERT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 running, pid " + mainPid);
+
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ButtonShown(window));
+    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+
+    EXPECT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 quitting on SIGTERM, pid " + mainPid);
+    EXPECT_EQ(main.Wait(Patience), 0);
+    int status = -1;
+    ASSERT_TRUE(m_updater->WaitForEnd(&status)) << "the updater has not ended";
+    EXPECT_EQ(status, 0);
+
+    for (const ReleasedFile& file : ReleasedFiles())
+    {
+        const wxString path = m_installation.Path(wxString::FromUTF8(file.path));
+        if (file.newer)
+            EXPECT_TRUE(ReadFileBytes(path) == *file.newer) << file.path << " does not hold the file of 2.0";
+        else
+            EXPECT_FALSE(wxFileName::Exists(path)) << file.path << " is still there";
+    }
+    EXPECT_EQ(FileIdentity(m_installation.Path("Ravelto.exe")), keptMain);
+    EXPECT_EQ(FileIdentity(m_installation.Path("readme.txt")), keptReadme);
+    EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 2.0", "2.0"));
+
+    // Started again by the updater, from the installation, now at 2.0.
+    std::vector<pid_t> restarted;
+    EXPECT_TRUE(RunLoopUntil([&] { return !(restarted = ProcessesRunning(m_installation.MainProgram())).empty(); },
+                             Patience));
+    ASSERT_EQ(restarted.size(), 1u);
+    EXPECT_NE(std::to_string(restarted.front()), mainPid);
+    EXPECT_TRUE(RunLoopUntil([&] { return !ShownWindows(restarted.front(), "^Ravelto 2\\.0$").empty(); }, Patience));
+}
+
+TEST_F(EndToEndTest, UpToDateInstallationShowsTheLabelAndNoButton)
+{
+    ServeReleases();
+    m_installation.RecordVersion("Ravelto 2.0", "2.0");
+    const SkinnedControl gauge = ShippedSkinControl("Gauges", "label_gauge");
+    const wxImage body = ShippedFrameBody();
+    // The label's line, from where the window puts it to the right edge of the gauge.
+    const wxRect labelLine(50, 130, gauge.rect.GetRight() - 50, 20);
+
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ButtonShown(window));
+    const int firstLabel = InkExtent(CaptureWindow(window), labelLine, body);
+    ASSERT_GT(firstLabel, 0);
+    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+
+    // Full: the fill image over the whole gauge.
+    const wxImage fullGauge = gauge.images.at("background").Scale(gauge.rect.width + 1, gauge.rect.height).GetSubImage(
+        wxRect(wxPoint(0, 0), gauge.rect.GetSize()));
+    EXPECT_TRUE(RunLoopUntil([&] { return ShareShown(CaptureWindow(window), gauge.rect, fullGauge) > 0.9; }, Patience));
+    EXPECT_FALSE(ButtonShown(window));
+    // "已是最新版本 不需要更新" runs much further than "文件名称".
+    EXPECT_GT(InkExtent(CaptureWindow(window), labelLine, body), 2 * firstLabel);
+    EXPECT_TRUE(m_updater->WaitForDialogs(0).empty());
+    EXPECT_TRUE(m_updater->Running());
+    EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 2.0", "2.0"));
+}
+
+TEST_F(EndToEndTest, UnreachableServiceShowsTheNetworkErrorBoxAndKeepsTheButtonHidden)
+{
+    m_installation.RecordVersion("Ravelto 1.0", "1.0");
+    m_installation.UseService(UnusedLoopbackHostPort());
+
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ButtonShown(window));
+    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+
+    const std::vector<WindowId> boxes = m_updater->WaitForDialogs(1);
+    ASSERT_EQ(boxes.size(), 1u) << "no message box, or more than one";
+    ASSERT_TRUE(PressReturn(boxes.front()));
+    EXPECT_TRUE(m_updater->WaitForDialogs(0).empty());
+    // A missing host or a bad answer would bring the button back; the
+    // network error leaves it hidden.
+    RunLoopFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(ButtonShown(window));
+    EXPECT_TRUE(m_updater->Running());
+}
+
+TEST_F(EndToEndTest, SecondStartBySameUserEndsAtOnceAndLeavesTheFirstAlone)
+{
+    m_installation.UseService(UnusedLoopbackHostPort());
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u);
+
+    UpdaterProcess second(m_installation, m_home.Path());
+    EXPECT_TRUE(second.WaitForEnd());
+    EXPECT_TRUE(m_updater->Running());
+    EXPECT_EQ(ShownWindows(m_updater->Pid()), std::vector<WindowId>{window});
+    EXPECT_TRUE(ButtonShown(window));
+}
+
+class MissingSkinTest : public testing::TestWithParam<Installation::SkinPackage>
+{
+protected:
+    TempDir m_home;
+};
+
+TEST_P(MissingSkinTest, ShowsTheSkinBoxInsteadOfTheWindowAndEnds)
+{
+    Installation installation(GetParam());
+    installation.UseService(UnusedLoopbackHostPort());
+    UpdaterProcess updater(installation, m_home.Path());
+
+    // The skin loader's own error, from the toolkit's log, over the box.
+    std::vector<WindowId> boxes = updater.WaitForDialogs(2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(ShownWindows(updater.Pid()).size(), 2u) << "a window besides the two boxes";
+    const auto logBox = std::find_if(boxes.begin(), boxes.end(),
+                                     [](WindowId box) { return wxString(WindowTitle(box)).EndsWith(" Error"); });
+    ASSERT_NE(logBox, boxes.end());
+    ASSERT_TRUE(PressReturn(*logBox));
+    boxes.erase(logBox);
+
+    EXPECT_EQ(updater.WaitForDialogs(1), boxes);
+    EXPECT_TRUE(updater.Running()) << "ended before the box was answered";
+    ASSERT_TRUE(PressReturn(boxes.front()));
+    EXPECT_TRUE(updater.WaitForEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, MissingSkinTest,
+                         testing::Values(Installation::SkinPackage::Missing, Installation::SkinPackage::Broken),
+                         [](const testing::TestParamInfo<Installation::SkinPackage>& info) {
+                             return info.param == Installation::SkinPackage::Missing ? "Absent" : "NotAnArchive";
+                         });
