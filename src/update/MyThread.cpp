@@ -186,6 +186,10 @@ bool MyThread::DownloadPlannedFiles(bool& failed)
         WriteTrace(path + Text("文件下载开始 \n"));
         const bool ok = DownloadFile(this, path, ParseSize(LookUp(plan.size, name)), LookUp(plan.hash, name));
         WriteTrace(path + Text("文件下载开始\n"));
+        // A download cut short by a stop ends the run at once, so that the
+        // window closing does not wait through the pauses.
+        if (!ok && TestDestroy())
+            return false;
         PauseFor(m_pacing.stepMs);
         WriteTrace(path + Text(ok ? "文件下载成功\n" : "文件下载失败\n"));
         PauseFor(m_pacing.stepMs);

@@ -20,6 +20,6 @@ enum NotifyCode
 };
 
 // A notification with this text leaves the window's label unchanged.
-#define NOTIFY_KEEP_LABEL "-1"
+constexpr const char* NOTIFY_KEEP_LABEL = "-1";
 
 #endif

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -219,6 +220,42 @@ TEST_F(WorkerTest, StopWhileAwaitingAStream)
     EXPECT_EQ(WithCode(100), (std::vector<Notification>{{100, U8("更新全部文件")}})) << "only the check's own";
     EXPECT_EQ(StoreContent(), "");
     EXPECT_FALSE(wxFileName::Exists(InInstallation("a.dll")));
+}
+
+TEST_F(WorkerTest, StopDuringADownloadLeavesTheOldFile)
+{
+    // A body that trickles in for seconds, so the stop comes mid-body.
+    m_server.Server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 200; ++i)
+            {
+                if (!sink.write(std::string(1000, 's').data(), 1000))
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            sink.done();
+            return true;
+        });
+    });
+    const wxString target = m_folder.Write("app.dll", "old content");
+    ManifestFile file = Served("app.dll", "unused");
+    file.url = m_server.Url("/slow");
+    ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
+    ASSERT_TRUE(DeliverUntil([this] {
+        for (const Notification& n : m_run.window.Received())
+        {
+            if (n.text == "-1")
+                return true;
+        }
+        return false;
+    }));
+    m_run.context.StopAllWorkers();
+    EXPECT_EQ(ReadFileBytes(target), "old content");
+    EXPECT_TRUE(TemporaryFiles(m_folder.Path()).empty());
+    EXPECT_EQ(m_run.context.GetDownloadStream(), nullptr);
+    m_run.window.Deliver();
+    EXPECT_TRUE(WithCode(NotifyRestart).empty());
+    EXPECT_EQ(StoreContent(), "");
 }
 
 TEST_F(WorkerTest, StopWhileTheMainProgramRuns)
