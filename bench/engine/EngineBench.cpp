@@ -182,15 +182,6 @@ void CheckUpdateFigures(int entries)
     Json::Reader().parse(body, parsed, false);
     const double parseOnly = ThreadCpuSeconds() - begin;
 
-    double readOnly = 0;
-    {
-        UpdateContext reader;
-        BenchWindow window(reader);
-        begin = ThreadCpuSeconds();
-        reader.ReadAnswer(text);
-        readOnly = ThreadCpuSeconds() - begin;
-    }
-
     UpdaterSettings settings = GetUpdaterSettings();
     settings.pacing.pollMs = 10;
     InstallUpdaterSettings(settings);
@@ -204,6 +195,17 @@ void CheckUpdateFigures(int entries)
     const size_t planned = context.m_plan.names.size();
     const size_t removed = context.m_removals.names.size();
     context.StopAllWorkers();
+
+    // Measured after the check, which thus pays for the process's first
+    // large allocations as the program's one check would.
+    double readOnly = 0;
+    {
+        UpdateContext reader;
+        BenchWindow readerWindow(reader);
+        begin = ThreadCpuSeconds();
+        reader.ReadAnswer(text);
+        readOnly = ThreadCpuSeconds() - begin;
+    }
 
     std::printf("CheckUpdate, %d + %d entries (%zu bytes), CPU time of the calling thread: %.3f s (wall %.3f s; "
                 "plan %zu, removals %zu); reading the answer alone %.3f s; jsoncpp parse alone %.3f s\n",
