@@ -39,6 +39,19 @@ bool XdotoolSucceeds(const std::vector<std::string>& arguments)
     return RunProgram(argv) == 0;
 }
 
+// The NAME=NUMBER lines that xdotool prints with --shell.
+std::map<std::string, long> ShellValues(const std::vector<std::string>& arguments)
+{
+    std::map<std::string, long> values;
+    for (const std::string& line : Xdotool(arguments))
+    {
+        const std::string::size_type equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = std::strtol(line.c_str() + equals + 1, nullptr, 10);
+    }
+    return values;
+}
+
 wxRect ParseRect(const wxString& position, const wxString& size)
 {
     long x = 0, y = 0, width = 0, height = 0;
@@ -113,13 +126,7 @@ bool IsDialog(WindowId window)
 
 wxRect WindowGeometry(WindowId window)
 {
-    std::map<std::string, long> values;
-    for (const std::string& line : Xdotool({"getwindowgeometry", "--shell", std::to_string(window)}))
-    {
-        const std::string::size_type equals = line.find('=');
-        if (equals != std::string::npos)
-            values[line.substr(0, equals)] = std::strtol(line.c_str() + equals + 1, nullptr, 10);
-    }
+    std::map<std::string, long> values = ShellValues({"getwindowgeometry", "--shell", std::to_string(window)});
     if (values.count("X") == 0 || values.count("WIDTH") == 0)
         return wxRect();
     return wxRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
@@ -127,6 +134,11 @@ wxRect WindowGeometry(WindowId window)
 
 bool ClickAt(const wxPoint& screenPoint)
 {
+    std::map<std::string, long> pointer = ShellValues({"getmouselocation", "--shell"});
+    // Waiting for a move that does not happen would take xdotool's whole
+    // time-out: the pointer often rests there from the previous click.
+    if (pointer["X"] == screenPoint.x && pointer["Y"] == screenPoint.y)
+        return XdotoolSucceeds({"click", "1"});
     return XdotoolSucceeds({"mousemove", "--sync", std::to_string(screenPoint.x), std::to_string(screenPoint.y),
                             "click", "1"});
 }

@@ -105,7 +105,24 @@ protected:
     Installation m_installation;
     std::unique_ptr<UpdaterProcess> m_updater;
 };
+
+const char* NameOf(Installation::SkinPackage package)
+{
+    return package == Installation::SkinPackage::Missing ? "Absent" : "NotAnArchive";
+}
+
+class MissingSkinTest : public testing::TestWithParam<Installation::SkinPackage>
+{
+protected:
+    TempDir m_home;
+};
 } // namespace
+
+// Names the cases in the test output.
+void PrintTo(Installation::SkinPackage package, std::ostream* out)
+{
+    *out << NameOf(package);
+}
 
 TEST_F(EndToEndTest, ButtonUpdatesTheInstallationAndStartsTheMainProgramAgain)
 {
@@ -160,16 +177,19 @@ TEST_F(EndToEndTest, UpToDateInstallationShowsTheLabelAndNoButton)
     // The label's line, from where the window puts it to the right edge of the gauge.
     const wxRect labelLine(50, 130, gauge.rect.GetRight() - 50, 20);
 
-    const WindowId window = StartUpdater();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ButtonShown(window));
-    const int firstLabel = InkExtent(CaptureWindow(window), labelLine, body);
-    ASSERT_GT(firstLabel, 0);
-    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
-
     // Full: the fill image over the whole gauge.
     const wxImage fullGauge = gauge.images.at("background").Scale(gauge.rect.width + 1, gauge.rect.height).GetSubImage(
         wxRect(wxPoint(0, 0), gauge.rect.GetSize()));
+
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ButtonShown(window));
+    const wxImage first = CaptureWindow(window);
+    ASSERT_LT(ShareShown(first, gauge.rect, fullGauge), 0.5) << "the gauge starts full";
+    const int firstLabel = InkExtent(first, labelLine, body);
+    ASSERT_GT(firstLabel, 0);
+    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+
     EXPECT_TRUE(RunLoopUntil([&] { return ShareShown(CaptureWindow(window), gauge.rect, fullGauge) > 0.9; }, Patience));
     EXPECT_FALSE(ButtonShown(window));
     // "已是最新版本 不需要更新" runs much further than "文件名称".
@@ -213,12 +233,6 @@ TEST_F(EndToEndTest, SecondStartBySameUserEndsAtOnceAndLeavesTheFirstAlone)
     EXPECT_TRUE(ButtonShown(window));
 }
 
-class MissingSkinTest : public testing::TestWithParam<Installation::SkinPackage>
-{
-protected:
-    TempDir m_home;
-};
-
 TEST_P(MissingSkinTest, ShowsTheSkinBoxInsteadOfTheWindowAndEnds)
 {
     Installation installation(GetParam());
@@ -244,5 +258,5 @@ TEST_P(MissingSkinTest, ShowsTheSkinBoxInsteadOfTheWindowAndEnds)
 INSTANTIATE_TEST_SUITE_P(Packages, MissingSkinTest,
                          testing::Values(Installation::SkinPackage::Missing, Installation::SkinPackage::Broken),
                          [](const testing::TestParamInfo<Installation::SkinPackage>& info) {
-                             return info.param == Installation::SkinPackage::Missing ? "Absent" : "NotAnArchive";
+                             return std::string(NameOf(info.param));
                          });
