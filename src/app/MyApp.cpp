@@ -61,6 +61,7 @@ bool MyApp::OnInit()
     skins->ApplySkins();
     SkinManager::Destroy();
 
+    frame->MatchLabelToBody();
     frame->GetFileLabel()->SetLabel(L"文件名称");
     return true;
 }

@@ -43,6 +43,15 @@ VornFrame::~VornFrame()
     m_context.StopAllWorkers();
 }
 
+void VornFrame::MatchLabelToBody()
+{
+    const wxImage& body = GetBodyScaled();
+    const wxPoint at = m_fileLabel->GetPosition();
+    if (!body.IsOk() || !wxRect(body.GetSize()).Contains(at))
+        return;
+    m_fileLabel->SetBackgroundColour(wxColour(body.GetRed(at.x, at.y), body.GetGreen(at.x, at.y), body.GetBlue(at.x, at.y)));
+}
+
 void VornFrame::ShowMessage(const wxString& text)
 {
     wxMessageBox(text, "Message", wxOK | wxCENTRE);

@@ -23,6 +23,10 @@ public:
     void OnUpdateNotify(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
 
+    // Gives the label the colour of the body behind it, so that its text
+    // blends into the window once the skin is applied.
+    void MatchLabelToBody();
+
     wxSkinButton* GetButton() const { return m_button; }
     wxSkinGauge* GetGauge() const { return m_gauge; }
     wxSkinStaticText* GetFileLabel() const { return m_fileLabel; }

@@ -35,24 +35,34 @@ void wxSkinStaticText::SetLabel(const wxString& label)
     }
     else
     {
-        wxBitmap bitmap(text.x, text.y, wxBITMAP_SCREEN_DEPTH);
-        dc.SelectObject(bitmap);
-        dc.SetBackgroundMode(wxTRANSPARENT);
-        dc.SetBackground(wxBrush(SkinManager::Get()->GetTransparentColour()));
-        dc.Clear();
-        dc.SetTextForeground(GetForegroundColour());
-        dc.DrawText(label, 0, 0);
-        dc.SelectObject(wxNullBitmap);
-
-        m_imgNormal = bitmap.ConvertToImage();
+        // The outline comes from the text drawn on the transparent colour.
+        // What is shown is the same text drawn on the window's background,
+        // so that the smoothed edges of the glyphs blend with what lies
+        // around them instead of with the transparent colour.
         const wxColour transparent = SkinManager::Get()->GetTransparentColour();
-        m_imgNormal.SetMaskColour(transparent.Red(), transparent.Green(), transparent.Blue());
+        const wxImage outline = RenderText(dc, label, text, transparent);
+        m_imgNormal = RenderText(dc, label, text, GetBackgroundColour());
+        m_imgNormal.SetMaskFromImage(outline, transparent.Red(), transparent.Green(), transparent.Blue());
         SetShape(m_imgNormal);
     }
     InvalidateBestSize();
     const wxSize size = DoGetBestSize();
     SetSize(-1, -1, size.x, size.y, wxSIZE_USE_EXISTING);
     Refresh(true);
+}
+
+wxImage wxSkinStaticText::RenderText(wxMemoryDC& dc, const wxString& label, const wxSize& extent,
+                                     const wxColour& background) const
+{
+    wxBitmap bitmap(extent.x, extent.y, wxBITMAP_SCREEN_DEPTH);
+    dc.SelectObject(bitmap);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetBackground(wxBrush(background));
+    dc.Clear();
+    dc.SetTextForeground(GetForegroundColour());
+    dc.DrawText(label, 0, 0);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
 }
 
 void wxSkinStaticText::OnResize(wxSizeEvent&)

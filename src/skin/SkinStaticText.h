@@ -3,6 +3,8 @@
 
 #include "skin/SkinWindow.h"
 
+class wxMemoryDC;
+
 // A label that renders its text into its own normal image and takes the
 // glyphs as its outline, so that the window behind shows between the
 // letters. Always exactly as large as its rendered text.
@@ -24,6 +26,9 @@ protected:
 
 private:
     void OnResize(wxSizeEvent& event);
+    // The label drawn in the foreground colour on a background of its own.
+    wxImage RenderText(wxMemoryDC& dc, const wxString& label, const wxSize& extent,
+                       const wxColour& background) const;
 
     wxDECLARE_CLASS(wxSkinStaticText);
 };

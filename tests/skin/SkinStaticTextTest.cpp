@@ -2,6 +2,8 @@
 // outlined by its glyphs on every label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "skin/SkinManager.h"
@@ -26,26 +28,47 @@ protected:
         // Fixed width, so that some labels differ in their glyphs only.
         text->SetFont(wxFont(wxFontInfo(18).Family(wxFONTFAMILY_TELETYPE).Bold()));
         text->SetForegroundColour(Ink);
+        text->SetBackgroundColour(Backdrop);
         text->SetLabel(label);
         return text;
     }
 
-    // Every pixel of the rendered text that has the transparent colour must
-    // show the panel behind; every other one the text's own pixel.
+    // The outline is where the text, drawn on the transparent colour, is
+    // not that colour: every masked pixel must show the panel behind, every
+    // other one the text's own pixel. Those are drawn on the text's
+    // background, so each lies between the ink and that background and
+    // none is tinted by the transparent colour.
     void ExpectScreenShowsOnlyTheGlyphs(const wxSkinStaticText* text, const wxColour& transparent)
     {
         const wxImage& rendered = text->GetNormalImage();
         ASSERT_TRUE(rendered.IsOk());
+        const wxColour paper = text->GetBackgroundColour();
+        const auto between = [](unsigned char value, unsigned char a, unsigned char b) {
+            return value >= std::min(a, b) && value <= std::max(a, b);
+        };
         int background = 0;
         int glyph = 0;
+        int tinted = 0;
         for (int y = 0; y < rendered.GetHeight(); ++y)
         {
             for (int x = 0; x < rendered.GetWidth(); ++x)
-                (PixelOf(rendered, x, y) == transparent ? background : glyph)++;
+            {
+                if (rendered.IsTransparent(x, y))
+                {
+                    ++background;
+                    continue;
+                }
+                ++glyph;
+                const wxColour own = PixelOf(rendered, x, y);
+                if (own == transparent || !between(own.Red(), Ink.Red(), paper.Red()) ||
+                    !between(own.Green(), Ink.Green(), paper.Green()) || !between(own.Blue(), Ink.Blue(), paper.Blue()))
+                    ++tinted;
+            }
         }
         ASSERT_GT(background, 0);
         ASSERT_GT(glyph, 0);
-        EXPECT_EQ(Rgb(PixelOf(rendered, 0, 0)), Rgb(transparent)) << "background is exactly the transparent colour";
+        EXPECT_TRUE(rendered.IsTransparent(0, 0)) << "the corner lies outside the glyphs";
+        EXPECT_EQ(tinted, 0) << "glyph pixels not blended between ink " << Rgb(Ink) << " and " << Rgb(paper);
 
         const wxPoint probe = wxPoint(rendered.GetWidth() / 2, rendered.GetHeight() / 2);
         int wrong = 0;
@@ -57,7 +80,7 @@ protected:
                 for (int x = 0; x < rendered.GetWidth(); ++x)
                 {
                     const wxColour own = PixelOf(rendered, x, y);
-                    const wxColour expected = own == transparent ? Backdrop : own;
+                    const wxColour expected = rendered.IsTransparent(x, y) ? Backdrop : own;
                     if (PixelOf(screen, x, y) != expected)
                         ++wrong;
                 }
@@ -97,7 +120,7 @@ TEST_F(SkinStaticTextTest, EveryLabelIsRenderedSizedAndOutlinedAnew)
     }
 }
 
-TEST_F(SkinStaticTextTest, BackgroundIsTheSkinsTransparentColour)
+TEST_F(SkinStaticTextTest, OutlineFollowsTheSkinsTransparentColour)
 {
     LoadPackage("<Transparency red=\"0\" green=\"255\" blue=\"255\"/>");
     wxSkinStaticText* text = MakeText("Cyan backed");

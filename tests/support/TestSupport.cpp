@@ -14,8 +14,10 @@ bool RunLoopUntil(const std::function<bool()>& condition, std::chrono::milliseco
             while (loop->Pending())
                 loop->Dispatch();
         }
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
+        // The console application's own accessor: tests without a display
+        // have no GUI application object to cast to.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->ProcessPendingEvents();
         if (condition())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
