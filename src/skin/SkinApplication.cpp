@@ -49,6 +49,12 @@ wxRect ToRect(const SkinMeasure& measure)
     return wxRect(measure.x, measure.y, measure.width, measure.height);
 }
 
+// The skin's title font, or the system's when the skin names none.
+wxFont TitleFont(const wxFont& skinFont)
+{
+    return skinFont.IsOk() ? skinFont : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
+}
+
 // Layout descriptions are UTF-16LE text that ends at the first NUL.
 wxString DecodeLayoutText(const std::string& bytes)
 {
@@ -110,6 +116,16 @@ void SkinManager::ApplyBoxImages(wxSkinButton* box, const SkinBox& skin, bool on
         box->SetPressedImage(LoadPackageImage(skin.pressed));
 }
 
+template <class Frame>
+void SkinManager::FillClientArea(Frame* frame, const wxString& layoutFile) const
+{
+    frame->UpdateClientArea();
+    if (layoutFile.empty())
+        return;
+    if (wxSizer* sizer = BuildLayout(layoutFile, frame))
+        frame->SetClientSizer(sizer);
+}
+
 void SkinManager::ApplySimpleFrameSkin(const SimpleFrameSkin& skin, wxSkinSimpleFrame* frame) const
 {
     HiddenWhileSkinned hidden(frame);
@@ -135,14 +151,8 @@ void SkinManager::ApplySimpleFrameSkin(const SimpleFrameSkin& skin, wxSkinSimple
 
     frame->SetTitleBar(ToRect(skin.titleBar));
     frame->SetTitlePlacement(skin.titlePlacement);
-    frame->SetFont(skin.titleFont.IsOk() ? skin.titleFont : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT));
-    frame->UpdateClientArea();
-
-    if (!skin.guiBuilder.empty())
-    {
-        if (wxSizer* sizer = BuildLayout(skin.guiBuilder, frame))
-            frame->SetClientSizer(sizer);
-    }
+    frame->SetFont(TitleFont(skin.titleFont));
+    FillClientArea(frame, skin.guiBuilder);
 
     if (hidden.WasShown())
         frame->Show();
@@ -188,15 +198,10 @@ void SkinManager::ApplyFrameSkin(const FrameSkin& skin, wxSkinFrame* frame) cons
 
     frame->SetTitleBar(wxRect(0, 0, 0, skin.titleBarHeight));
     frame->SetTitlePlacement(skin.titlePlacement);
-    frame->SetFont(skin.titleFont.IsOk() ? skin.titleFont : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT));
+    frame->SetFont(TitleFont(skin.titleFont));
     frame->SetSize(-1, -1, width, height, wxSIZE_USE_EXISTING);
 
-    frame->UpdateClientArea();
-    if (!skin.guiBuilder.empty())
-    {
-        if (wxSizer* sizer = BuildLayout(skin.guiBuilder, frame))
-            frame->SetClientSizer(sizer);
-    }
+    FillClientArea(frame, skin.guiBuilder);
     if (hidden.WasShown())
         frame->Show();
 }

@@ -74,6 +74,10 @@ private:
     void ApplyFrameSkin(const FrameSkin& skin, wxSkinFrame* frame) const;
     void ApplyControlSkin(const ControlSkin& skin, wxSkinWindow* control) const;
     static void PlaceWindow(wxWindow* window, int x, int y, int width, int height, bool shown);
+    // Lays the frame's client area out anew and builds its content from the
+    // layout file, when the skin names one.
+    template <class Frame>
+    void FillClientArea(Frame* frame, const wxString& layoutFile) const;
     // Builds the frame's content from a layout file of the package; null
     // when the file does not open or the description fails.
     wxSizer* BuildLayout(const wxString& fileName, wxWindow* frame) const;
