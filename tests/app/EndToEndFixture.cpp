@@ -21,9 +21,6 @@
 
 namespace
 {
-// Generous: the machine may be busy. Nothing waits this long when all goes well.
-const std::chrono::seconds Patience(30);
-
 // Pauses of the worker, short enough for a run of a few seconds.
 const char ShortPacing[] = "[pacing]\nstep_ms=50\nfile_ms=10\nchunk_ms=0\npoll_ms=50\n";
 

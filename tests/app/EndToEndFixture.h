@@ -13,10 +13,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// How long anything a user would see may take on a busy machine; nothing
+// waits this long when all goes well.
+const std::chrono::seconds Patience(30);
 
 // The files of one release beside the main program: relative path, bytes.
 typedef std::map<std::string, std::string> ReleaseFiles;

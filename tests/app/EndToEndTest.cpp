@@ -14,8 +14,6 @@
 
 namespace
 {
-const std::chrono::seconds Patience(30);
-
 std::string Noise(std::size_t size, unsigned seed)
 {
     std::mt19937 generator(seed);
@@ -78,11 +76,15 @@ protected:
         m_installation.UseService(m_service->HostPort());
     }
 
-    // The updater's window once it is shown.
+    // The updater's window once it shows the button; 0 when it does not.
     WindowId StartUpdater()
     {
         m_updater = std::make_unique<UpdaterProcess>(m_installation, m_home.Path());
-        return m_updater->WaitForWindow();
+        const WindowId window = m_updater->WaitForWindow();
+        // Mapped comes before painted.
+        if (window == 0 || !RunLoopUntil([&] { return ButtonShown(window); }, Patience))
+            return 0;
+        return window;
     }
 
     // Whether the screen shows one of the button's images at its place.
@@ -137,8 +139,7 @@ TEST_F(EndToEndTest, ButtonUpdatesTheInstallationAndStartsTheMainProgramAgain)
     ASSERT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 running, pid " + mainPid);
 
     const WindowId window = StartUpdater();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ButtonShown(window));
+    ASSERT_NE(window, 0u) << "no window with the button";
     ASSERT_TRUE(ClickInWindow(window, m_button.rect));
 
     EXPECT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 quitting on SIGTERM, pid " + mainPid);
@@ -182,8 +183,7 @@ TEST_F(EndToEndTest, UpToDateInstallationShowsTheLabelAndNoButton)
         wxRect(wxPoint(0, 0), gauge.rect.GetSize()));
 
     const WindowId window = StartUpdater();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ButtonShown(window));
+    ASSERT_NE(window, 0u) << "no window with the button";
     const wxImage first = CaptureWindow(window);
     ASSERT_LT(ShareShown(first, gauge.rect, fullGauge), 0.5) << "the gauge starts full";
     const int firstLabel = InkExtent(first, labelLine, body);
@@ -205,8 +205,7 @@ TEST_F(EndToEndTest, UnreachableServiceShowsTheNetworkErrorBoxAndKeepsTheButtonH
     m_installation.UseService(UnusedLoopbackHostPort());
 
     const WindowId window = StartUpdater();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(ButtonShown(window));
+    ASSERT_NE(window, 0u) << "no window with the button";
     ASSERT_TRUE(ClickInWindow(window, m_button.rect));
 
     const std::vector<WindowId> boxes = m_updater->WaitForDialogs(1);
@@ -224,7 +223,7 @@ TEST_F(EndToEndTest, SecondStartBySameUserEndsAtOnceAndLeavesTheFirstAlone)
 {
     m_installation.UseService(UnusedLoopbackHostPort());
     const WindowId window = StartUpdater();
-    ASSERT_NE(window, 0u);
+    ASSERT_NE(window, 0u) << "no window with the button";
 
     UpdaterProcess second(m_installation, m_home.Path());
     EXPECT_TRUE(second.WaitForEnd());
