@@ -39,6 +39,13 @@ bool XdotoolSucceeds(const std::vector<std::string>& arguments)
     return RunProgram(argv) == 0;
 }
 
+// One property of a window as xprop prints it; empty when it has none.
+std::string WindowProperty(WindowId window, const std::string& property)
+{
+    const std::vector<std::string> lines = OutputOf({"/usr/bin/env", "xprop", "-id", std::to_string(window), property});
+    return lines.empty() ? std::string() : lines.front();
+}
+
 // The NAME=NUMBER lines that xdotool prints with --shell.
 std::map<std::string, long> ShellValues(const std::vector<std::string>& arguments)
 {
@@ -113,15 +120,15 @@ std::vector<WindowId> ShownWindows(pid_t pid, const std::string& titleRegex)
 
 std::string WindowTitle(WindowId window)
 {
-    const std::vector<std::string> lines = Xdotool({"getwindowname", std::to_string(window)});
-    return lines.empty() ? std::string() : lines.front();
+    // _NET_WM_NAME(UTF8_STRING) = "TITLE"
+    const std::string line = WindowProperty(window, "_NET_WM_NAME");
+    const std::string::size_type first = line.find('"'), last = line.rfind('"');
+    return first < last ? line.substr(first + 1, last - first - 1) : std::string();
 }
 
 bool IsDialog(WindowId window)
 {
-    const std::vector<std::string> lines
-        = OutputOf({"/usr/bin/env", "xprop", "-id", std::to_string(window), "_NET_WM_WINDOW_TYPE"});
-    return !lines.empty() && lines.front().find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
+    return WindowProperty(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
 }
 
 wxRect WindowGeometry(WindowId window)

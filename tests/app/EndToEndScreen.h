@@ -20,7 +20,8 @@ typedef unsigned long WindowId;
 // matches that regular expression.
 std::vector<WindowId> ShownWindows(pid_t pid, const std::string& titleRegex = std::string());
 
-// Its title as the X server holds it (WM_NAME).
+// Its title in UTF-8 (_NET_WM_NAME: the updater's title has no Latin-1
+// form, so it has no WM_NAME, and xdotool's name search cannot find it).
 std::string WindowTitle(WindowId window);
 
 // Whether the window is a dialog (a message box, the toolkit's log box).

@@ -84,6 +84,7 @@ protected:
         // Mapped comes before painted.
         if (window == 0 || !RunLoopUntil([&] { return ButtonShown(window); }, Patience))
             return 0;
+        EXPECT_EQ(wxString::FromUTF8(WindowTitle(window)), L"Ravelto升级程序");
         return window;
     }
 
