@@ -197,9 +197,9 @@ screenshot "started"
 
 if [ "$headless" = 1 ]; then
   # The button's place in the window, as the skin gives it.
-  spec=$(unzip -p "$inst/skinfiles/update_skin.zip" skin.xml | grep -o '<button_up [^>]*')
-  read -r bx by <<<"$(sed -E 's/.* pos="([0-9]+),([0-9]+)".*/\1 \2/' <<<"$spec")"
-  read -r bw bh <<<"$(sed -E 's/.* size="([0-9]+),([0-9]+)".*/\1 \2/' <<<"$spec")"
+  entry=$(unzip -p "$inst/skinfiles/update_skin.zip" skin.xml | grep -o '<button_up [^>]*')
+  read -r bx by <<<"$(sed -E 's/.* pos="([0-9]+),([0-9]+)".*/\1 \2/' <<<"$entry")"
+  read -r bw bh <<<"$(sed -E 's/.* size="([0-9]+),([0-9]+)".*/\1 \2/' <<<"$entry")"
   say "Pressing the button at ($((bx + bw / 2)), $((by + bh / 2))) of the updater window"
   xdotool mousemove --window "$updater_window" $((bx + bw / 2)) $((by + bh / 2))
   sleep 0.5
