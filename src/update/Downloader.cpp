@@ -6,6 +6,7 @@
 
 #include "platform/Trace.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace
@@ -95,7 +96,9 @@ void DownloadChunk(DownloadOutput& output, MyThread* worker, long size)
     WriteTrace(wxString::FromUTF8("===========循环下载进度 "));
     WriteTrace(wxString::Format("%g", percentage));
     WriteTrace("===========\n ");
-    context.PostNotification(static_cast<int>(percentage), NOTIFY_KEEP_LABEL);
+    // A size far below the body's length must not overflow the code.
+    const int code = percentage >= INT_MAX ? INT_MAX : static_cast<int>(percentage);
+    context.PostNotification(code, NOTIFY_KEEP_LABEL);
     worker->PauseAfterChunk();
 }
 

@@ -10,6 +10,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -91,15 +93,18 @@ TEST_F(WorkerTest, ProgressFollowsTheAnnouncedSize)
     struct SizeCase
     {
         const char* size;
+        size_t bodyLength;
         int lastCode;
     };
-    const SizeCase cases[] = {{"3000", 100}, {"1500", 200}, {"6000", 50}, {"0", 0}, {"", 0}, {" +3000 bytes", 100}};
-    const std::string body(3000, 'p');
+    const SizeCase cases[] = {{"3000", 3000, 100}, {"1500", 3000, 200}, {"6000", 3000, 50}, {"0", 3000, 0},
+                              {"", 3000, 0}, {" +3000 bytes", 3000, 100},
+                              // More than INT_MAX percent: the code stops at the largest int.
+                              {"1", 22000000, INT_MAX}};
     for (const SizeCase& c : cases)
     {
         SCOPED_TRACE(c.size);
         UpdateRun run;
-        ManifestFile file = Served("p.bin", body);
+        ManifestFile file = Served("p.bin", std::string(c.bodyLength, 'p'));
         file.size = c.size;
         ASSERT_TRUE(run.Run(AnswerJson(1, {file}, 0, {})));
         int last = -1000;
