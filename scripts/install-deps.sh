@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   fonts-wqy-zenhei
   clang libclang-rt-14-dev
-  zip unzip curl openssl
+  zip unzip curl openssl procps
 )
 
 missing=()
