@@ -1,7 +1,6 @@
 // The check box, the radio button with its group rule, the slider and the
 // panel, on a real X server with the real (simulated) mouse.
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
@@ -34,21 +33,6 @@ const wxColour Over(250, 120, 0);
 wxColour At(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
-// What a control draws over its state image, drawn over a backdrop of the
-// normal colour, as an image of the control's size.
-wxImage DrawnOver(wxSkinWindow* control)
-{
-    const wxSize size = control->GetSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(Normal));
-        dc.Clear();
-        control->DrawCustom(dc);
-    }
-    return bitmap.ConvertToImage();
 }
 
 class SkinControlsTest : public SkinScreenTest
@@ -133,7 +117,7 @@ TEST_F(SkinControlsTest, CheckBoxTogglesOnEveryPressAndSetValueSendsNothing)
         EXPECT_EQ(box->GetValue(), s.checked);
         EXPECT_EQ(box->IsChecked(), s.checked);
         EXPECT_EQ(TakeEvents(), s.events);
-        EXPECT_EQ(Rgb(At(DrawnOver(box), 5, 5)), Rgb(s.checked ? Mark : Normal)) << "the mark shows when checked";
+        EXPECT_EQ(Rgb(At(DrawnCustom(box, Normal), 5, 5)), Rgb(s.checked ? Mark : Normal)) << "the mark shows when checked";
     }
 }
 
@@ -255,7 +239,7 @@ TEST_F(SkinSliderTest, KnobIsDrawnInProportionToTheValueAndStaysInsideAtTheEnd)
     {
         SCOPED_TRACE(c.value);
         wxSkinSlider* slider = Slider(100, c.value);
-        const wxImage drawn = DrawnOver(slider);
+        const wxImage drawn = DrawnCustom(slider, Normal);
         EXPECT_EQ(slider->GetKnobRect(), wxRect(c.x, 0, 20, 20));
         EXPECT_EQ(Rgb(At(drawn, c.x + 10, 10)), Rgb(Knob));
         EXPECT_EQ(Rgb(At(drawn, c.x == 0 ? 25 : c.x - 5, 10)), Rgb(Normal));
@@ -293,12 +277,12 @@ TEST_F(SkinSliderTest, ValueFollowsTheMouseOnlyBetweenPressAndRelease)
     Button(true);
     MoveMouse(slider, wxPoint(100, 10));
     EXPECT_EQ(slider->GetValue(), 50);
-    EXPECT_EQ(Rgb(At(DrawnOver(slider), 110, 10)), Rgb(HotKnob)) << "the dragged knob has the over look";
+    EXPECT_EQ(Rgb(At(DrawnCustom(slider, Normal), 110, 10)), Rgb(HotKnob)) << "the dragged knob has the over look";
     Button(false);
     MoveMouse(slider, wxPoint(150, 10));
     EXPECT_EQ(slider->GetValue(), 50);
     EXPECT_EQ(TakeEvents(), (Events{"55:20", "55:50"}));
-    EXPECT_EQ(Rgb(At(DrawnOver(slider), 110, 10)), Rgb(Knob));
+    EXPECT_EQ(Rgb(At(DrawnCustom(slider, Normal), 110, 10)), Rgb(Knob));
 }
 
 TEST_F(SkinSliderTest, EnteringShowsNoOverLookAndLeavingCoolsTheKnob)
@@ -316,7 +300,7 @@ TEST_F(SkinSliderTest, EnteringShowsNoOverLookAndLeavingCoolsTheKnob)
     leave.SetEventObject(slider);
     slider->GetEventHandler()->ProcessEvent(leave);
     EXPECT_FALSE(slider->IsKnobHot());
-    EXPECT_EQ(Rgb(At(DrawnOver(slider), 110, 10)), Rgb(Knob));
+    EXPECT_EQ(Rgb(At(DrawnCustom(slider, Normal), 110, 10)), Rgb(Knob));
     Button(false);
 }
 
