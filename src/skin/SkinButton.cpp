@@ -14,9 +14,7 @@ wxSkinButton::wxSkinButton(wxWindow* parent, wxWindowID id, const wxString& labe
                            const wxSize& size, const wxString& name)
     : wxSkinWindow(parent, id, pos, size, name, SkinControlKind::Button)
 {
-    wxString shown = label;
-    shown.Replace("&", "");
-    wxSkinWindow::SetLabel(shown);
+    wxSkinWindow::SetLabel(StripMnemonics(label));
     InvalidateBestSize();
     Refresh(true);
 }

@@ -8,20 +8,6 @@ wxBEGIN_EVENT_TABLE(wxSkinCheckBox, wxSkinWindow)
     EVT_LEFT_DOWN(wxSkinCheckBox::OnLeftDown)
 wxEND_EVENT_TABLE()
 
-void DrawSkinCheckMark(wxDC& dc, const wxImage& mark, bool checked)
-{
-    if (checked && mark.IsOk())
-        dc.DrawBitmap(wxBitmap(mark), 0, 0, true);
-}
-
-void SendSkinCommand(wxWindow* control, wxEventType type, int value)
-{
-    wxCommandEvent command(type, control->GetId());
-    command.SetEventObject(control);
-    command.SetInt(value);
-    control->GetEventHandler()->ProcessEvent(command);
-}
-
 wxSkinCheckBox::wxSkinCheckBox()
     : m_checked(false)
 {
@@ -32,9 +18,7 @@ wxSkinCheckBox::wxSkinCheckBox(wxWindow* parent, wxWindowID id, const wxString& 
     : wxSkinWindow(parent, id, pos, size, name, SkinControlKind::CheckBox)
     , m_checked(false)
 {
-    wxString shown = label;
-    shown.Replace("&", "");
-    SetLabel(shown);
+    SetLabel(StripMnemonics(label));
 }
 
 wxSkinCheckBox::~wxSkinCheckBox() = default;
@@ -68,12 +52,12 @@ wxSize wxSkinCheckBox::DoGetBestSize() const
 
 void wxSkinCheckBox::DrawCustom(wxDC& dc)
 {
-    DrawSkinCheckMark(dc, m_imgPressed, m_checked);
+    DrawCheckMark(dc, m_imgPressed, m_checked);
 }
 
 void wxSkinCheckBox::OnLeftDown(wxMouseEvent&)
 {
     m_checked = IsEnabled() && !m_checked;
-    SendSkinCommand(this, wxEVT_CHECKBOX, m_checked ? 1 : 0);
+    SendCommand(wxEVT_CHECKBOX, m_checked ? 1 : 0);
     Refresh(true);
 }

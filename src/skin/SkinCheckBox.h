@@ -37,10 +37,4 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// What the check box and the radio button share: the check mark drawn over
-// the state image, and the command sent synchronously to the control's own
-// handler (so it propagates to its parents).
-void DrawSkinCheckMark(wxDC& dc, const wxImage& mark, bool checked);
-void SendSkinCommand(wxWindow* control, wxEventType type, int value);
-
 #endif

@@ -2,8 +2,6 @@
 
 #include <wx/radiobut.h>
 
-#include "skin/SkinCheckBox.h"
-
 wxIMPLEMENT_DYNAMIC_CLASS(wxSkinRadiobutton, wxSkinWindow);
 
 wxBEGIN_EVENT_TABLE(wxSkinRadiobutton, wxSkinWindow)
@@ -20,9 +18,7 @@ wxSkinRadiobutton::wxSkinRadiobutton(wxWindow* parent, wxWindowID id, const wxSt
     : wxSkinWindow(parent, id, pos, size, name, SkinControlKind::RadioButton)
     , m_checked(false)
 {
-    wxString shown = label;
-    shown.Replace("&", "");
-    SetLabel(shown);
+    SetLabel(StripMnemonics(label));
 }
 
 wxSkinRadiobutton::~wxSkinRadiobutton() = default;
@@ -54,7 +50,7 @@ wxSize wxSkinRadiobutton::DoGetBestSize() const
 
 void wxSkinRadiobutton::DrawCustom(wxDC& dc)
 {
-    DrawSkinCheckMark(dc, m_imgPressed, m_checked);
+    DrawCheckMark(dc, m_imgPressed, m_checked);
 }
 
 void wxSkinRadiobutton::OnLeftDown(wxMouseEvent&)
@@ -62,13 +58,13 @@ void wxSkinRadiobutton::OnLeftDown(wxMouseEvent&)
     if (IsEnabled() && !m_checked)
     {
         m_checked = true;
-        SendSkinCommand(this, wxEVT_RADIOBUTTON, 1);
+        SendCommand(wxEVT_RADIOBUTTON, 1);
         UncheckGroup();
     }
     else
     {
         m_checked = false;
-        SendSkinCommand(this, wxEVT_RADIOBUTTON, 0);
+        SendCommand(wxEVT_RADIOBUTTON, 0);
     }
     Refresh(true);
 }

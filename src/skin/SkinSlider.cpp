@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "skin/SkinCheckBox.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSkinSlider, wxSkinWindow);
 
@@ -93,7 +92,7 @@ void wxSkinSlider::OnMouse(wxMouseEvent& event)
     {
         m_knobHot = true;
         m_value = ValueAt(event.GetX(), clientWidth);
-        SendSkinCommand(this, wxEVT_SLIDER, m_value);
+        SendCommand(wxEVT_SLIDER, m_value);
     }
     else if (m_leftDown == 0)
     {

@@ -53,6 +53,27 @@ bool wxSkinWindow::SetShape(const wxImage& image)
     return SetShape(wxBitmap(shape));
 }
 
+wxString wxSkinWindow::StripMnemonics(const wxString& label)
+{
+    wxString shown = label;
+    shown.Replace("&", "");
+    return shown;
+}
+
+void wxSkinWindow::DrawCheckMark(wxDC& dc, const wxImage& mark, bool checked)
+{
+    if (checked && mark.IsOk())
+        dc.DrawBitmap(wxBitmap(mark), 0, 0, true);
+}
+
+void wxSkinWindow::SendCommand(wxEventType type, int value)
+{
+    wxCommandEvent command(type, GetId());
+    command.SetEventObject(this);
+    command.SetInt(value);
+    GetEventHandler()->ProcessEvent(command);
+}
+
 const wxImage* wxSkinWindow::ChooseStateImage() const
 {
     // The over image wins even for a disabled window while the mouse is on it.

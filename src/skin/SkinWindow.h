@@ -55,6 +55,16 @@ public:
     bool IsHovered() const { return m_hover; }
 
 protected:
+    // A label as the control shows it: every "&" dropped, since skinned
+    // controls draw no mnemonics.
+    static wxString StripMnemonics(const wxString& label);
+    // The check mark (the pressed slot's image) drawn over the state image
+    // while checked, as check boxes and radio buttons show it.
+    static void DrawCheckMark(wxDC& dc, const wxImage& mark, bool checked);
+    // Sends a command synchronously to the control's own handler, so that
+    // it propagates to its parents.
+    void SendCommand(wxEventType type, int value);
+
     void OnEraseBackground(wxEraseEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
