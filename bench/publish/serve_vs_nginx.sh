@@ -7,7 +7,8 @@
 #
 # PUBLISH defaults to build/release/tools/publish/ravelto-publish, REQUESTS
 # to 20000, CLIENTS to "16 64 256". Needs nginx and ab (apache2-utils); both
-# servers log each request to a file, and serve runs with its default pool.
+# servers log each request to a file. SERVE_OPTIONS, when set, are added to
+# the serve command line (--threads N, say).
 set -eu
 
 publish=${1:-build/release/tools/publish/ravelto-publish}
@@ -72,7 +73,7 @@ http {
 CONF
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
 nginxPid=$!
-"$publish" serve "$store" --listen "127.0.0.1:$servePort" >"$work/serve.log" 2>&1 &
+"$publish" serve "$store" --listen "127.0.0.1:$servePort" ${SERVE_OPTIONS:-} >"$work/serve.log" 2>&1 &
 servePid=$!
 
 path=/Down/swupdate/t/pc/v/1.0

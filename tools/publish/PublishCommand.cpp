@@ -71,7 +71,7 @@ const std::vector<CommandSpec>& Commands()
          "Serves the store to updaters until Ctrl-C or SIGTERM, one access-log line per request.",
          {{"--listen", "HOST:PORT", "where to listen, 127.0.0.1:8080 by default; port 0 takes a free port"},
           {"--base-url", "URL", "start of every file URL, the listening address by default"},
-          {"--threads", "N", "requests served at once, 32 by default"},
+          {"--threads", "N", "requests served at once, 256 by default"},
           {"--quiet", nullptr, "no access log"}},
          Serve},
         {"export",

@@ -13,8 +13,11 @@
 #include <set>
 #include <string>
 
-// Enough for many slow updaters at once; each held connection takes one.
-constexpr std::size_t kDefaultServiceThreads = 32;
+// Each kept connection holds one thread; connections beyond the pool wait
+// in a queue, and under ApacheBench's keep-alive load such waiting
+// connections ended with answers cut short. 256 covers such a crowd; the
+// threads mostly sleep.
+constexpr std::size_t kDefaultServiceThreads = 256;
 
 // The update service over HTTP: the answers under kAnswerPath and the files
 // of the manifests under their URL paths, nothing else. Requests are served
