@@ -1,82 +1,203 @@
 #include "PublishCommand.h"
 
+#include "ProgressLine.h"
 #include "ReleaseStore.h"
 #include "ServiceContent.h"
 #include "StaticExport.h"
 #include "UpdateService.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 
 namespace
 {
-const char* const kUsage =
-    "usage: ravelto-publish check STORE\n"
-    "       ravelto-publish serve STORE [--listen HOST:PORT] [--base-url URL] [--threads N]\n"
-    "       ravelto-publish export STORE OUTDIR --base-url URL\n";
+const char* const kProgram = "ravelto-publish";
 
-// Below this many files the fingerprints take no time worth reporting.
-const std::size_t kProgressFrom = 1000;
-
-struct Arguments
+struct Invocation
 {
-    std::vector<std::string> positional;
+    std::vector<std::string> operands;
+    // Flags are present with an empty value.
     std::map<std::string, std::string> options;
+
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    const std::string* Value(const std::string& name) const
+    {
+        const auto found = options.find(name);
+        return found == options.end() ? nullptr : &found->second;
+    }
 };
 
-bool SplitArguments(const std::vector<std::string>& args, Arguments& parsed)
+struct Session
 {
-    for (std::size_t i = 1; i < args.size(); ++i)
-    {
-        if (args[i].rfind("--", 0) != 0)
-            parsed.positional.push_back(args[i]);
-        else if (i + 1 < args.size())
-        {
-            parsed.options[args[i]] = args[i + 1];
-            ++i;
-        }
-        else
-            return false;
-    }
-    return true;
+    std::ostream& out;
+    std::ostream& err;
+    bool terminal;
+    const std::function<void(UpdateService&)>& runUntilStopped;
+};
+
+struct OptionSpec
+{
+    const char* name;
+    // What the value stands for; none for a flag.
+    const char* value;
+    const char* help;
+    bool required = false;
+};
+
+struct CommandSpec
+{
+    const char* name;
+    std::vector<const char*> operands;
+    const char* summary;
+    std::vector<OptionSpec> options;
+    int (*run)(const Invocation&, Session&);
+};
+
+int Check(const Invocation& given, Session& session);
+int Serve(const Invocation& given, Session& session);
+int Export(const Invocation& given, Session& session);
+
+// Each command with its operands and options: the parser, the usage and
+// the help are all read from here.
+const std::vector<CommandSpec>& Commands()
+{
+    static const std::vector<CommandSpec> commands = {
+        {"check", {"STORE"}, "Reports the problems and warnings of a release store.", {}, Check},
+        {"serve",
+         {"STORE"},
+         "Serves the store to updaters until Ctrl-C or SIGTERM, one access-log line per request.",
+         {{"--listen", "HOST:PORT", "where to listen, 127.0.0.1:8080 by default; port 0 takes a free port"},
+          {"--base-url", "URL", "start of every file URL, the listening address by default"},
+          {"--threads", "N", "requests served at once, 256 by default"},
+          {"--quiet", nullptr, "no access log"}},
+         Serve},
+        {"export",
+         {"STORE", "OUTDIR"},
+         "Writes the answers and files as a static tree for a web server or CDN.",
+         {{"--base-url", "URL", "start of every file URL", true},
+          {"--link-from", "STORE", "hard-link the files from the store itself (the same STORE)"}},
+         Export},
+    };
+    return commands;
 }
 
-int Usage(std::ostream& err, const std::string& why)
+std::string UsageLine(const CommandSpec& command)
 {
-    if (!why.empty())
-        err << "ravelto-publish: " << why << "\n";
-    err << kUsage;
+    std::string line = std::string(kProgram) + " " + command.name;
+    for (const char* operand : command.operands)
+        line += std::string(" ") + operand;
+    for (const OptionSpec& option : command.options)
+    {
+        const std::string text = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        line += option.required ? " " + text : " [" + text + "]";
+    }
+    return line;
+}
+
+void GlobalUsage(std::ostream& to)
+{
+    const char* lead = "usage: ";
+    for (const CommandSpec& command : Commands())
+    {
+        to << lead << UsageLine(command) << "\n";
+        lead = "       ";
+    }
+    to << lead << kProgram << " --help | --version\n"
+       << "\"" << kProgram << " COMMAND --help\" describes a command.\n";
+}
+
+void CommandUsage(const CommandSpec& command, std::ostream& to, bool withHelp)
+{
+    to << "usage: " << UsageLine(command) << "\n";
+    if (!withHelp)
+        return;
+    to << command.summary << "\n";
+    for (const OptionSpec& option : command.options)
+    {
+        std::string text = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        text.resize(std::max<std::size_t>(text.size() + 2, 22), ' ');
+        to << "  " << text << option.help << "\n";
+    }
+}
+
+int Refuse(std::ostream& err, const std::string& why, const CommandSpec* command)
+{
+    err << kProgram << ": " << why << "\n";
+    if (command)
+        CommandUsage(*command, err, false);
+    else
+        GlobalUsage(err);
     return 2;
 }
 
-bool OnlyOptions(const Arguments& parsed, std::initializer_list<const char*> known, std::string& unknown)
+bool IsHelp(const std::string& arg)
 {
-    for (const auto& option : parsed.options)
+    return arg == "--help" || arg == "-h";
+}
+
+// Empty text when the arguments fit the command.
+std::string ParseArguments(const CommandSpec& command, const std::vector<std::string>& args, Invocation& given)
+{
+    for (std::size_t i = 1; i < args.size(); ++i)
     {
-        bool found = false;
-        for (const char* name : known)
-            found = found || option.first == name;
-        if (!found)
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-')
         {
-            unknown = option.first;
-            return false;
+            given.operands.push_back(arg);
+            continue;
         }
+        const std::string::size_type equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& option : command.options)
+            spec = name == option.name ? &option : spec;
+        if (spec == nullptr)
+            return "unknown option " + name;
+        if (given.Has(name))
+            return name + " is given twice";
+        if (spec->value == nullptr && equals != std::string::npos)
+            return name + " takes no value";
+        if (spec->value != nullptr && equals == std::string::npos && i + 1 == args.size())
+            return name + " lacks its value (" + spec->value + ")";
+        given.options[name] =
+            spec->value == nullptr ? std::string() : equals != std::string::npos ? arg.substr(equals + 1) : args[++i];
     }
-    return true;
+    for (const OptionSpec& option : command.options)
+    {
+        if (option.required && !given.Has(option.name))
+            return std::string(command.name) + " needs " + option.name;
+    }
+    if (given.operands.size() != command.operands.size())
+    {
+        std::string wanted;
+        for (const char* operand : command.operands)
+            wanted += std::string(" ") + operand;
+        return std::string(command.name) + " takes" + wanted;
+    }
+    return std::string();
+}
+
+ProgressLine::Pacing PacingFor(const Session& session)
+{
+    return session.terminal ? ProgressLine::ForTerminal() : ProgressLine::ForLog();
 }
 
 // Scans and fingerprints the store; false, with every problem reported,
-// when it is not fit to publish.
-bool LoadStore(const std::string& root, ReleaseStore& store, std::ostream& err)
+// when it is not fit to publish. Warnings are reported either way.
+bool LoadStore(const std::string& root, ReleaseStore& store, Session& session)
 {
     store = ScanStore(root);
-    const std::size_t total = store.FileCount();
-    FingerprintStore(store, [&err, total](std::size_t done, std::size_t) {
-        if (total >= kProgressFrom && (done % kProgressFrom == 0 || done == total))
-            err << "fingerprints: " << done << " of " << total << " files\n" << std::flush;
-    });
+    ProgressLine progress(session.err, session.terminal, PacingFor(session), "hashed", store.FileCount(),
+                          BytesToFingerprint(store));
+    FingerprintStore(store, [&progress](std::size_t files, std::uint64_t bytes) { progress.Update(files, bytes); });
+    progress.Finish();
     for (const std::string& problem : store.problems)
-        err << problem << "\n";
+        session.err << problem << "\n";
+    for (const std::string& warning : store.warnings)
+        session.err << "warning: " << warning << "\n";
     return store.problems.empty();
 }
 
@@ -95,106 +216,147 @@ bool SplitListen(const std::string& text, std::string& host, int& port)
     return port <= 65535;
 }
 
-int Check(const Arguments& parsed, std::ostream& out, std::ostream& err)
+const CommandSpec& Spec(const char* name)
 {
-    if (parsed.positional.size() != 2 || !parsed.options.empty())
-        return Usage(err, "check takes the store folder only");
+    for (const CommandSpec& command : Commands())
+    {
+        if (std::string(command.name) == name)
+            return command;
+    }
+    throw std::logic_error(std::string("no command ") + name);
+}
+
+int Check(const Invocation& given, Session& session)
+{
     ReleaseStore store;
-    if (!LoadStore(parsed.positional[1], store, err))
+    if (!LoadStore(given.operands[0], store, session))
         return 1;
-    out << store.releases.size() << " versions, " << store.FileCount() << " files, newest "
-        << store.Newest().version << "\n";
+    session.out << store.releases.size() << " versions, " << store.FileCount() << " files, newest "
+                << store.Newest().version << "\n";
     return 0;
 }
 
-int Serve(const Arguments& parsed, std::ostream& out, std::ostream& err,
-          const std::function<void(UpdateService&)>& runUntilStopped)
+int Serve(const Invocation& given, Session& session)
 {
-    std::string unknown;
-    if (parsed.positional.size() != 2 || !OnlyOptions(parsed, {"--listen", "--base-url", "--threads"}, unknown))
-        return Usage(err, unknown.empty() ? "serve takes the store folder" : "unknown option " + unknown);
+    const CommandSpec& spec = Spec("serve");
     std::string host;
     int port = 0;
-    const auto listen = parsed.options.find("--listen");
-    if (!SplitListen(listen == parsed.options.end() ? "127.0.0.1:8080" : listen->second, host, port))
-        return Usage(err, "--listen wants HOST:PORT");
+    const std::string* listen = given.Value("--listen");
+    if (!SplitListen(listen ? *listen : "127.0.0.1:8080", host, port))
+        return Refuse(session.err, "--listen wants HOST:PORT", &spec);
     std::size_t threads = kDefaultServiceThreads;
-    const auto threadOption = parsed.options.find("--threads");
-    if (threadOption != parsed.options.end())
+    if (const std::string* digits = given.Value("--threads"))
     {
-        const std::string& digits = threadOption->second;
-        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(digits) == 0)
-            return Usage(err, "--threads wants a number from 1 to 9999");
-        threads = static_cast<std::size_t>(std::stoi(digits));
+        if (digits->empty() || digits->size() > 4 || digits->find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(*digits) == 0)
+            return Refuse(session.err, "--threads wants a number from 1 to 9999", &spec);
+        threads = static_cast<std::size_t>(std::stoi(*digits));
     }
-
     BaseUrl base;
     std::string error;
-    const auto baseOption = parsed.options.find("--base-url");
-    if (baseOption != parsed.options.end() && !ParseBaseUrl(baseOption->second, base, error))
-        return Usage(err, error);
+    const std::string* baseUrl = given.Value("--base-url");
+    if (baseUrl && !ParseBaseUrl(*baseUrl, base, error))
+        return Refuse(session.err, error, &spec);
 
     UpdateService service(threads);
     if (!service.Bind(host, port))
     {
-        err << "cannot listen on " << host << ":" << port << "\n";
+        session.err << "cannot listen on " << host << ":" << port << "\n";
         return 1;
     }
     ReleaseStore store;
-    if (!LoadStore(parsed.positional[1], store, err))
+    if (!LoadStore(given.operands[0], store, session))
         return 1;
     const std::string hostInUrl = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     const std::string listening = "http://" + hostInUrl + ":" + std::to_string(service.Port());
-    if (baseOption == parsed.options.end())
+    if (!baseUrl)
         ParseBaseUrl(listening, base, error);
 
     service.Publish(BuildServiceContent(store, base));
-    out << "listening on " << listening << ", newest version " << store.Newest().version << "\n" << std::flush;
-    runUntilStopped(service);
+    if (!given.Has("--quiet"))
+        service.LogRequestsTo(session.out);
+    service.LogProblemsTo(session.err);
+    session.out << "listening on " << listening << ", newest version " << store.Newest().version << "\n"
+                << std::flush;
+    session.runUntilStopped(service);
     return 0;
 }
 
-int Export(const Arguments& parsed, std::ostream& out, std::ostream& err)
+int Export(const Invocation& given, Session& session)
 {
-    std::string unknown;
-    if (parsed.positional.size() != 3 || !OnlyOptions(parsed, {"--base-url"}, unknown))
-        return Usage(err, unknown.empty() ? "export takes the store and the output folder" : "unknown option " + unknown);
-    const auto baseOption = parsed.options.find("--base-url");
-    if (baseOption == parsed.options.end())
-        return Usage(err, "export needs --base-url");
+    const CommandSpec& spec = Spec("export");
     BaseUrl base;
     std::string error;
-    if (!ParseBaseUrl(baseOption->second, base, error))
-        return Usage(err, error);
+    if (!ParseBaseUrl(*given.Value("--base-url"), base, error))
+        return Refuse(session.err, error, &spec);
+    ExportOptions options;
+    if (const std::string* linkFrom = given.Value("--link-from"))
+    {
+        // Named rather than implied, so that a store edited in place later
+        // changes the tree only where the publisher asked for it.
+        std::error_code same;
+        if (!std::filesystem::equivalent(*linkFrom, given.operands[0], same) || same)
+            return Refuse(session.err, "--link-from names the store being exported", &spec);
+        options.linkFromStore = true;
+    }
 
     ReleaseStore store;
-    if (!LoadStore(parsed.positional[1], store, err))
+    if (!LoadStore(given.operands[0], store, session))
         return 1;
-    error = ExportTree(store, base, BuildServiceContent(store, base), parsed.positional[2]);
+    std::uint64_t bytes = 0;
+    for (const Release& release : store.releases)
+    {
+        for (const StoredFile& file : release.files)
+            bytes += file.size;
+    }
+    ProgressLine progress(session.err, session.terminal, PacingFor(session), "written", store.FileCount(), bytes);
+    options.progress = [&progress](std::size_t files, std::uint64_t done) { progress.Update(files, done); };
+    error = ExportTree(store, base, BuildServiceContent(store, base), given.operands[1], options);
+    progress.Finish();
     if (!error.empty())
     {
-        err << error << "\n";
+        session.err << error << "\n";
         return 1;
     }
-    out << "exported " << store.releases.size() << " versions, " << store.FileCount() << " files\n";
+    session.out << "exported " << store.releases.size() << " versions, " << store.FileCount() << " files\n";
     return 0;
 }
 }
 
 int RunPublish(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const std::function<void(UpdateService&)>& runUntilStopped)
+               const std::function<void(UpdateService&)>& runUntilStopped, bool errIsTerminal)
 {
-    Arguments parsed;
-    parsed.positional.push_back(args.empty() ? std::string() : args.front());
-    if (args.empty() || !SplitArguments(args, parsed))
-        return Usage(err, args.empty() ? "" : "an option lacks its value");
-    const std::string& command = parsed.positional.front();
-    if (command == "check")
-        return Check(parsed, out, err);
-    if (command == "serve")
-        return Serve(parsed, out, err, runUntilStopped);
-    if (command == "export")
-        return Export(parsed, out, err);
-    return Usage(err, "unknown command " + command);
+    if (args.empty())
+        return Refuse(err, "a command is needed", nullptr);
+    const std::string& first = args.front();
+    if (IsHelp(first))
+    {
+        GlobalUsage(out);
+        return 0;
+    }
+    if (first == "--version")
+    {
+        out << kProgram << " " << RAVELTO_PUBLISH_VERSION << "\n";
+        return 0;
+    }
+    for (const CommandSpec& command : Commands())
+    {
+        if (first != command.name)
+            continue;
+        for (const std::string& arg : args)
+        {
+            if (IsHelp(arg))
+            {
+                CommandUsage(command, out, true);
+                return 0;
+            }
+        }
+        Invocation given;
+        const std::string wrong = ParseArguments(command, args, given);
+        if (!wrong.empty())
+            return Refuse(err, wrong, &command);
+        Session session{out, err, errIsTerminal, runUntilStopped};
+        return command.run(given, session);
+    }
+    return Refuse(err, (first[0] == '-' ? "unknown option " : "unknown command ") + first, nullptr);
 }

@@ -5,7 +5,12 @@
 
 #include <json/json.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,13 +27,20 @@ class StoreScanner
 public:
     explicit StoreScanner(ReleaseStore& store) : m_store(store) {}
 
+    bool FindRoot();
     void ReadReleaseList();
     void ScanRelease(Release& release);
+    void WarnOfBackwardOrder();
+    void WarnOfFilesEveryInstallationLoses();
 
 private:
     void Problem(const std::string& where, const std::string& what)
     {
         m_store.problems.push_back(Printable(where) + ": " + what);
+    }
+    void Warning(const std::string& where, const std::string& what)
+    {
+        m_store.warnings.push_back(Printable(where) + ": " + what);
     }
     void WalkFolder(Release& release, const fs::path& folder, std::vector<std::string>& folders);
     void TakeEntry(Release& release, const fs::directory_entry& entry, std::vector<std::string>& folders);
@@ -44,6 +56,67 @@ std::string Join(const std::vector<std::string>& folders, const std::string& nam
     return joined + name;
 }
 
+// jsoncpp's messages start with "* Line L, Column C" and go on with the
+// reason on the next line; both fit on one line of ours.
+std::string JsonErrorPlace(const std::string& errors)
+{
+    int line = 0, column = 0;
+    if (std::sscanf(errors.c_str(), "* Line %d, Column %d", &line, &column) != 2)
+        return "not valid JSON";
+    std::string reason;
+    const std::string::size_type start = errors.find('\n');
+    if (start != std::string::npos)
+    {
+        const std::string::size_type end = errors.find('\n', start + 1);
+        reason = errors.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        reason.erase(0, reason.find_first_not_of(' '));
+    }
+    return "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+           (reason.empty() ? "" : ": " + reason);
+}
+
+// Dotted numbers compare number by number ("1.10" after "1.9"); a part
+// with letters compares its leading number first, then the rest as text.
+int CompareVersions(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        if (i >= a.size() || j >= b.size())
+            return i >= a.size() ? -1 : 1;
+        const std::size_t aEnd = std::min(a.find('.', i), a.size());
+        const std::size_t bEnd = std::min(b.find('.', j), b.size());
+        std::string aPart = a.substr(i, aEnd - i), bPart = b.substr(j, bEnd - j);
+        const auto digits = [](const std::string& part) {
+            std::string number = part.substr(0, part.find_first_not_of("0123456789"));
+            number.erase(0, std::min(number.find_first_not_of('0'), number.size()));
+            return number;
+        };
+        const std::string aNumber = digits(aPart), bNumber = digits(bPart);
+        if (aNumber.size() != bNumber.size())
+            return aNumber.size() < bNumber.size() ? -1 : 1;
+        if (aNumber != bNumber)
+            return aNumber < bNumber ? -1 : 1;
+        aPart.erase(0, std::min(aPart.find_first_not_of("0123456789"), aPart.size()));
+        bPart.erase(0, std::min(bPart.find_first_not_of("0123456789"), bPart.size()));
+        if (aPart != bPart)
+            return aPart < bPart ? -1 : 1;
+        i = aEnd + 1;
+        j = bEnd + 1;
+    }
+    return 0;
+}
+
+bool StoreScanner::FindRoot()
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(m_store.root, error);
+    if (fs::is_directory(status))
+        return true;
+    Problem(m_store.root, fs::exists(status) ? "not a folder" : "store folder is missing");
+    return false;
+}
+
 void StoreScanner::ReadReleaseList()
 {
     std::ifstream in(fs::path(m_store.root) / kReleasesFile, std::ios::binary);
@@ -57,7 +130,7 @@ void StoreScanner::ReadReleaseList()
     std::string errors;
     if (!Json::parseFromStream(builder, in, &document, &errors))
     {
-        Problem(kReleasesFile, "not valid JSON");
+        Problem(kReleasesFile, JsonErrorPlace(errors));
         return;
     }
     const Json::Value& list = document.isObject() ? document["releases"] : Json::Value::nullSingleton();
@@ -102,6 +175,12 @@ void StoreScanner::ScanRelease(Release& release)
     }
     std::vector<std::string> folders;
     WalkFolder(release, folder, folders);
+    if (release.files.empty())
+    {
+        // The updater deletes whatever the newer release lacks.
+        Problem(release.version, "no files; an update to it would delete every installed file");
+        return;
+    }
 
     // The protocol keys files by name alone, so a second file of the same
     // name would be lost on the way.
@@ -114,6 +193,45 @@ void StoreScanner::ScanRelease(Release& release)
         if (!known.second)
             Problem(release.version + "/" + file.relative,
                     "same name as " + Printable(release.version + "/" + known.first->second->relative));
+    }
+}
+
+void StoreScanner::WarnOfBackwardOrder()
+{
+    const std::vector<Release>& releases = m_store.releases;
+    for (std::size_t i = 1; i < releases.size(); ++i)
+    {
+        if (CompareVersions(releases[i].version, releases[i - 1].version) < 0)
+            Warning(kReleasesFile, "version " + releases[i].version + " is listed after " + releases[i - 1].version +
+                                       " but numbers lower; the last one listed is offered as the newest");
+    }
+}
+
+void StoreScanner::WarnOfFilesEveryInstallationLoses()
+{
+    const std::vector<Release>& releases = m_store.releases;
+    if (releases.size() < 2)
+        return;
+    // The updater matches files by name, so only a name that is gone
+    // altogether is deleted.
+    std::map<std::string, std::size_t> olderHolding;
+    std::map<std::string, std::string> lastPath;
+    for (std::size_t i = 0; i + 1 < releases.size(); ++i)
+    {
+        for (const StoredFile& file : releases[i].files)
+        {
+            ++olderHolding[file.name];
+            lastPath[file.name] = file.relative;
+        }
+    }
+    std::set<std::string> newest;
+    for (const StoredFile& file : m_store.Newest().files)
+        newest.insert(file.name);
+    for (const auto& [name, holding] : olderHolding)
+    {
+        if (holding == releases.size() - 1 && newest.count(name) == 0)
+            Warning(m_store.Newest().version, "lacks " + lastPath[name] +
+                                                  ", which every older release has; updaters delete it from every installation");
     }
 }
 
@@ -196,49 +314,110 @@ ReleaseStore ScanStore(const std::string& root)
     ReleaseStore store;
     store.root = root;
     StoreScanner scanner(store);
+    if (!scanner.FindRoot())
+        return store;
     scanner.ReadReleaseList();
     for (Release& release : store.releases)
         scanner.ScanRelease(release);
+    scanner.WarnOfBackwardOrder();
+    // A release with problems would give warnings that only restate them.
+    if (store.problems.empty())
+        scanner.WarnOfFilesEveryInstallationLoses();
     return store;
+}
+
+bool StampOfDescriptor(int descriptor, FileStamp& stamp)
+{
+    struct stat facts;
+    if (::fstat(descriptor, &facts) != 0)
+        return false;
+    stamp.size = static_cast<std::uint64_t>(facts.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec;
+    return true;
+}
+
+bool StampOfPath(const std::string& path, FileStamp& stamp)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool stamped = StampOfDescriptor(descriptor, stamp);
+    ::close(descriptor);
+    return stamped;
 }
 
 namespace
 {
 // Size and fingerprint from one read, so the two always describe the same
-// content.
-bool ReadFileFacts(const std::string& path, StoredFile& file)
+// content; the empty text when it went well, otherwise why not.
+std::string ReadFileFacts(const std::string& path, StoredFile& file, const std::function<void(std::uint64_t)>& read)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return "cannot be read";
+    FileStamp before;
     Fingerprint fingerprint;
     std::uint64_t size = 0;
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    ssize_t got = StampOfDescriptor(descriptor, before) ? 1 : -1;
+    while (got > 0)
     {
-        fingerprint.Update(buffer, static_cast<std::size_t>(in.gcount()));
-        size += static_cast<std::uint64_t>(in.gcount());
+        got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0)
+        {
+            fingerprint.Update(buffer, static_cast<std::size_t>(got));
+            size += static_cast<std::uint64_t>(got);
+            read(static_cast<std::uint64_t>(got));
+        }
     }
-    if (in.bad())
-        return false;
+    FileStamp after;
+    const bool stamped = got == 0 && StampOfDescriptor(descriptor, after);
+    ::close(descriptor);
+    if (!stamped)
+        return "cannot be read";
+    if (after != before || after.size != size)
+        return "changed while its fingerprint was taken";
     file.hash = fingerprint.HexDigest();
     file.size = size;
-    return true;
+    file.stamp = after;
+    return std::string();
 }
 }
 
-void FingerprintStore(ReleaseStore& store, const std::function<void(std::size_t, std::size_t)>& progress)
+std::uint64_t BytesToFingerprint(const ReleaseStore& store)
 {
-    const std::size_t total = store.FileCount();
-    std::size_t done = 0;
+    std::uint64_t total = 0;
+    for (const Release& release : store.releases)
+    {
+        for (const StoredFile& file : release.files)
+        {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(store.PathOf(release, file), error);
+            total += error ? 0 : size;
+        }
+    }
+    return total;
+}
+
+void FingerprintStore(ReleaseStore& store, const FingerprintProgress& progress)
+{
+    std::size_t filesDone = 0;
+    std::uint64_t bytesDone = 0;
+    const auto read = [&](std::uint64_t bytes) {
+        bytesDone += bytes;
+        if (progress)
+            progress(filesDone, bytesDone);
+    };
     for (Release& release : store.releases)
     {
         for (StoredFile& file : release.files)
         {
-            if (!ReadFileFacts(store.PathOf(release, file), file))
-                store.problems.push_back(Printable(release.version + "/" + file.relative) + ": cannot be read");
+            const std::string problem = ReadFileFacts(store.PathOf(release, file), file, read);
+            if (!problem.empty())
+                store.problems.push_back(Printable(release.version + "/" + file.relative) + ": " + problem);
+            ++filesDone;
             if (progress)
-                progress(++done, total);
+                progress(filesDone, bytesDone);
         }
     }
 }

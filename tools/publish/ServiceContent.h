@@ -18,6 +18,8 @@ struct ServedFile
 {
     std::string path;
     std::uint64_t size = 0;
+    // The file as it was fingerprinted; it is served only while it is so.
+    FileStamp stamp;
 };
 
 struct ServiceContent

@@ -4,7 +4,19 @@
 #include "ReleaseStore.h"
 #include "ServiceContent.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+
+struct ExportOptions
+{
+    // Hard-link the files from the store itself instead of copying them,
+    // where both are on one file system. Later edits in the store then
+    // show in the tree, so it is asked for, never assumed.
+    bool linkFromStore = false;
+    // Files and bytes placed so far.
+    std::function<void(std::size_t, std::uint64_t)> progress;
+};
 
 // A static tree with the same answers and files as the running service, for
 // any web server or CDN:
@@ -13,9 +25,11 @@
 //   OUTDIR/BASEPATH/files/VERSION/...         the files
 //   OUTDIR/nginx-server.conf                  a server block for nginx
 // The folder must be new or empty, so that nothing of an earlier release
-// can be served by mistake. Empty text on success, otherwise the error.
+// can be served by mistake. Each distinct content is written once; the
+// other files of that content are hard links to it where the file system
+// allows, copies otherwise. Empty text on success, otherwise the error.
 std::string ExportTree(const ReleaseStore& store, const BaseUrl& base, const ServiceContent& content,
-                       const std::string& outdir);
+                       const std::string& outdir, const ExportOptions& options = {});
 
 extern const char* const kUnknownVersionFile;
 extern const char* const kNginxFile;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <ostream>
 
 namespace
 {
@@ -49,14 +51,27 @@ void RefuseRanges(httplib::Response& response, std::uint64_t length)
     response.set_header("Content-Range", "bytes */" + std::to_string(length));
 }
 
+// When the request on this thread was taken up; the time before it (a kept
+// connection waiting for its next request) is no part of its answer.
+thread_local std::chrono::steady_clock::time_point t_requestStart;
+}
+
 // Reads the file at the offsets asked for; the descriptor lives as long as
 // the response.
-void SendFile(const ServedFile& file, httplib::Response& response)
+void UpdateService::SendFile(const ServedFile& file, httplib::Response& response)
 {
     const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
     {
         response.status = 404;
+        return;
+    }
+    FileStamp stamp;
+    if (!StampOfDescriptor(descriptor, stamp) || stamp != file.stamp)
+    {
+        ::close(descriptor);
+        ReportChanged(file);
+        response.status = 503;
         return;
     }
     if (file.size == 0)
@@ -78,13 +93,43 @@ void SendFile(const ServedFile& file, httplib::Response& response)
         },
         [descriptor](bool) { ::close(descriptor); });
 }
+
+void UpdateService::ReportChanged(const ServedFile& file)
+{
+    const std::lock_guard<std::mutex> hold(m_reportLock);
+    if (m_problems == nullptr || !m_reported.insert(file.path).second)
+        return;
+    *m_problems << file.path << ": changed since serve started, so it no longer matches its manifest and gets 503; "
+                << "restart serve (or export again) to publish it\n" << std::flush;
 }
 
 UpdateService::UpdateService(std::size_t threads)
 {
     m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    // Headers and body go out in separate writes; with Nagle's algorithm
+    // the body then waits for the client's delayed acknowledgement, some
+    // 40 ms per request on a kept connection.
+    m_server.set_tcp_nodelay(true);
+    // Every path is answered here, which spares a pattern match per request.
+    m_server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        t_requestStart = std::chrono::steady_clock::now();
+        if (request.method != "GET" && request.method != "HEAD")
+            return httplib::Server::HandlerResponse::Unhandled;
         Answer(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
+
+void UpdateService::LogRequestsTo(std::ostream& out)
+{
+    m_requests = std::make_unique<AccessLog>(out);
+    m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        // A request refused before it was routed has no start of its own.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = t_requestStart;
+        t_requestStart = Clock::time_point();
+        m_requests->Write(request, response,
+                          start == Clock::time_point() ? Clock::duration::zero() : Clock::now() - start);
     });
 }
 
@@ -118,7 +163,7 @@ void UpdateService::Stop()
     m_server.stop();
 }
 
-void UpdateService::Answer(const httplib::Request& request, httplib::Response& response) const
+void UpdateService::Answer(const httplib::Request& request, httplib::Response& response)
 {
     const std::string& path = request.path;
     const std::size_t prefix = std::strlen(kAnswerPath);

@@ -5,7 +5,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <thread>
 
@@ -19,12 +22,21 @@ void ServeUntilSignal(UpdateService& service)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
-    std::thread waiter([&service, stopSignals] {
+    std::atomic<bool> listenEnded{false};
+    std::thread waiter([&service, &listenEnded, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        service.Stop();
+        // A signal that came during start-up (it waited, blocked, until
+        // now) can arrive before the server runs, and a stop before that is
+        // lost. So stop until the server has indeed ended.
+        while (!listenEnded)
+        {
+            service.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     const bool listened = service.Listen();
+    listenEnded = true;
     if (!listened)
         pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
@@ -47,5 +59,5 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return RunPublish(args, std::cout, std::cerr, ServeUntilSignal);
+    return RunPublish(args, std::cout, std::cerr, ServeUntilSignal, isatty(STDERR_FILENO) == 1);
 }

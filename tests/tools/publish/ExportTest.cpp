@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -20,6 +22,56 @@ std::set<std::string> FilesBelow(const std::string& root)
             files.insert(fs::relative(entry.path(), root).string());
     }
     return files;
+}
+
+// What the files below root take on disk, each inode counted once, as du
+// counts it.
+std::uint64_t DiskUse(const std::string& root)
+{
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::uint64_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        struct stat facts;
+        if (entry.is_regular_file() && ::stat(entry.path().c_str(), &facts) == 0 &&
+            seen.emplace(facts.st_dev, facts.st_ino).second)
+            bytes += static_cast<std::uint64_t>(facts.st_blocks) * 512;
+    }
+    return bytes;
+}
+
+std::string PercentDecoded(const std::string& path)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < path.size(); ++i)
+    {
+        if (path[i] == '%' && i + 2 < path.size())
+        {
+            decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            decoded += path[i];
+    }
+    return decoded;
+}
+
+// Reads every file of an answer the way a static web server does, from
+// the URL path below the tree's root, and checks it against its entry.
+void ExpectTreeServes(const std::string& tree, const std::string& answer, const std::string& origin)
+{
+    const Json::Value document = ParseJson(answer);
+    for (const char* version : {"CurrentVersion", "LastVersion"})
+    {
+        for (const Json::Value& entry : document[version]["data"])
+        {
+            const std::string url = entry["url"].asString();
+            ASSERT_EQ(url.rfind(origin, 0), 0u) << url;
+            const std::string bytes = FileBytes(tree + PercentDecoded(url.substr(origin.size())));
+            EXPECT_EQ(std::to_string(bytes.size()), entry["size"].asString()) << url;
+            EXPECT_EQ(Fingerprint::OfBytes(bytes), entry["hash"].asString()) << url;
+        }
+    }
 }
 
 class ExportTest : public testing::Test
@@ -97,4 +149,65 @@ TEST_F(ExportTest, RefusesAFolderThatHoldsAnything)
     m_out.WriteRaw("tree/Down/swupdate/t/pc/v/0.1", "{}");
     EXPECT_EQ(Export("http://h", m_out.PathOf("tree")), m_out.PathOf("tree") + ": not empty; export writes into a new or empty folder");
     EXPECT_EQ(FilesBelow(m_out.PathOf("tree")).size(), 1u);
+}
+
+// Versions that share most files: the tree holds each content once, its
+// answers stay those of the service and every file reads back right.
+TEST(ExportSharing, TwoVersionsSharingMostFilesTakeAboutOneCopy)
+{
+    TestStore dir;
+    dir.List({{"1.0", "one"}, {"2.0", "two"}});
+    const std::size_t fileSize = 256 * 1024;
+    std::uint64_t versionBytes = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::string bytes(fileSize, static_cast<char>('a' + i));
+        const std::string name = "sounds/tone " + std::to_string(i) + ".mp3";
+        dir.WriteRaw("1.0/" + name, bytes);
+        if (i == 0)
+            bytes[0] = 'X';
+        dir.WriteRaw("2.0/" + name, bytes);
+        versionBytes += bytes.size();
+    }
+    const ReleaseStore store = LoadedStore(dir.Root());
+    RunningService service(store);
+    BaseUrl base;
+    std::string error;
+    ASSERT_TRUE(ParseBaseUrl(service.Origin(), base, error));
+
+    for (const bool linkFromStore : {false, true})
+    {
+        SCOPED_TRACE(linkFromStore ? "linked from the store" : "within the tree");
+        TestStore out;
+        const std::string tree = out.PathOf("tree");
+        std::vector<std::uint64_t> placed;
+        ExportOptions options;
+        options.linkFromStore = linkFromStore;
+        options.progress = [&placed](std::size_t, std::uint64_t bytes) { placed.push_back(bytes); };
+        ASSERT_EQ(ExportTree(store, base, BuildServiceContent(store, base), tree, options), "");
+
+        // Every byte is counted, linked ones too.
+        ASSERT_FALSE(placed.empty());
+        EXPECT_EQ(placed.back(), 2 * versionBytes);
+        const std::uint64_t used = DiskUse(tree + "/files");
+        EXPECT_GE(used, versionBytes + fileSize);
+        EXPECT_LT(used, versionBytes + 2 * fileSize);
+        struct stat inTree, inStore;
+        ASSERT_EQ(::stat((tree + "/files/2.0/sounds/tone 7.mp3").c_str(), &inTree), 0);
+        ASSERT_EQ(::stat(dir.PathOf("1.0/sounds/tone 7.mp3").c_str(), &inStore), 0);
+        EXPECT_EQ(inTree.st_ino == inStore.st_ino, linkFromStore);
+
+        const std::string answers = tree + kAnswerPath;
+        EXPECT_EQ(FileBytes(answers + "1.0"), service.Answer("1.0"));
+        EXPECT_EQ(FileBytes(answers + "2.0"), service.Answer("2.0"));
+        EXPECT_EQ(FileBytes(tree + "/" + kUnknownVersionFile), service.Answer(""));
+        ExpectTreeServes(tree, service.Answer("1.0"), service.Origin());
+    }
+}
+
+TEST_F(ExportTest, RefusesAFileChangedSinceItsFingerprint)
+{
+    const auto later = fs::last_write_time(m_dir.PathOf("2.0/Ravelto.exe")) + std::chrono::seconds(2);
+    fs::last_write_time(m_dir.PathOf("2.0/Ravelto.exe"), later);
+    EXPECT_EQ(Export("http://h", m_out.PathOf("tree")), "2.0/Ravelto.exe changed since its fingerprint was taken; export again");
 }

@@ -113,9 +113,11 @@ ReleaseStore LoadedStore(const std::string& root)
     return store;
 }
 
-RunningService::RunningService(const ReleaseStore& store, const std::string& baseUrl)
+RunningService::RunningService(const ReleaseStore& store, const std::string& baseUrl, std::ostream* problems)
     : m_service(kDefaultServiceThreads)
 {
+    if (problems)
+        m_service.LogProblemsTo(*problems);
     if (!m_service.Bind("127.0.0.1", 0))
         throw std::runtime_error("no free loopback port");
     BaseUrl base;

@@ -59,8 +59,10 @@ ReleaseStore LoadedStore(const std::string& root);
 class RunningService
 {
 public:
-    // Without a base URL, the service's own address is the base.
-    explicit RunningService(const ReleaseStore& store, const std::string& baseUrl = std::string());
+    // Without a base URL, the service's own address is the base. Problems
+    // the service reports go to problems when it is given.
+    explicit RunningService(const ReleaseStore& store, const std::string& baseUrl = std::string(),
+                            std::ostream* problems = nullptr);
     ~RunningService();
 
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(m_service.Port()); }

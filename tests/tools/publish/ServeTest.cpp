@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 namespace
 {
 class ServeTest : public testing::Test
@@ -192,4 +195,36 @@ TEST(BaseUrl, RefusesWhatTheUpdaterCannotFetchOrThePathCannotCarry)
             EXPECT_EQ(url.path, urlCase.path);
         }
     }
+}
+
+// Bytes that no longer match the manifests would fail every updater's hash
+// check; the service refuses them and tells the publisher once.
+TEST_F(ServeTest, FileChangedSinceStartGets503)
+{
+    std::ostringstream problems;
+    RunningService service(LoadedStore(m_dir.Root()), std::string(), &problems);
+    const std::string same = "/files/1.0/data/same.txt";
+    const std::string exe = "/files/2.0/Ravelto.exe";
+    ASSERT_EQ(service.Client().Get(exe)->status, 200);
+
+    // Same size, new content: only the modification time tells.
+    m_dir.WriteRaw("2.0/Ravelto.exe", "main 2.0, a little LONGER");
+    const auto later = std::filesystem::last_write_time(m_dir.PathOf("2.0/Ravelto.exe")) + std::chrono::seconds(2);
+    std::filesystem::last_write_time(m_dir.PathOf("2.0/Ravelto.exe"), later);
+    m_dir.WriteRaw("1.0/data/same.txt", "unchanged, or so it seemed");
+    for (int request = 0; request < 2; ++request)
+    {
+        for (const std::string& path : {exe, same})
+        {
+            const httplib::Result result = service.Client().Get(path);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, 503) << path;
+            EXPECT_EQ(result->body, "");
+        }
+    }
+    // The unchanged copy under 2.0 is still served.
+    EXPECT_EQ(service.Client().Get("/files/2.0/data/same.txt")->body, "unchanged");
+    const std::string suffix = ": changed since serve started, so it no longer matches its manifest and gets 503; "
+                               "restart serve (or export again) to publish it\n";
+    EXPECT_EQ(problems.str(), m_dir.PathOf("2.0/Ravelto.exe") + suffix + m_dir.PathOf("1.0/data/same.txt") + suffix);
 }

@@ -49,7 +49,7 @@ TEST(StoreCheck, FindsEachKindOfProblem)
         {"no release list", [](const TestStore& d) { fs::remove(d.PathOf("releases.json")); },
          {"releases.json: missing or unreadable"}},
         {"release list not JSON", [](const TestStore& d) { d.WriteRaw("releases.json", "{\"releases\": ["); },
-         {"releases.json: not valid JSON"}},
+         {"releases.json: not valid JSON at line 1, column 15: Syntax error: value, object or array expected."}},
         {"no release listed", [](const TestStore& d) { d.List({}); },
          {"releases.json: needs a non-empty \"releases\" array"}},
         {"entry without a name",
