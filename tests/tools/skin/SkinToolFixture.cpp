@@ -14,7 +14,13 @@
 ToolRun RunSkinTool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {RAVELTO_SKIN_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
+    auto first = args.begin();
+    if (first != args.end() && *first == "--no-display")
+    {
+        argv = {"/usr/bin/env", "-u", "DISPLAY", RAVELTO_SKIN_TOOL};
+        ++first;
+    }
+    argv.insert(argv.end(), first, args.end());
     ChildProcess process(argv);
     ToolRun run;
     for (std::string line = process.ReadLine(); !line.empty(); line = process.ReadLine())

@@ -19,6 +19,7 @@ struct ToolRun
     std::string errors;
 };
 
+// A first argument "--no-display" runs it with DISPLAY unset.
 ToolRun RunSkinTool(const std::vector<std::string>& args);
 
 // The shipped skin as zip members, changed a little before it is packed.
