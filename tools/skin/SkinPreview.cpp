@@ -4,6 +4,7 @@
 
 #include "app/VornFrame.h"
 #include "skin/SkinButton.h"
+#include "skin/SkinFrame.h"
 #include "skin/SkinGauge.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinStaticText.h"
@@ -102,6 +103,41 @@ bool Save(const wxImage& picture, const wxString& path, wxString& error)
     return false;
 }
 
+// A frame of the named skin, titled with the skin's own name.
+wxSkinFrameBase* MakeSkinFrame(const wxString& name, wxString& error)
+{
+    SkinManager* skins = SkinManager::Get();
+    wxSkinFrameBase* frame = nullptr;
+    if (skins->FindSimpleFrameSkin(name))
+        frame = new wxSkinSimpleFrame(skins->GetSkinName());
+    else if (skins->FindFrameSkin(name))
+    {
+        frame = new wxSkinFrame();
+        frame->SetTitle(skins->GetSkinName());
+    }
+    else
+    {
+        error = "the package has no frame skin named " + name;
+        return nullptr;
+    }
+    frame->Move(0, 0);
+    frame->Show(true);
+    skins->AssignSkin(name, frame);
+    skins->ApplySkins();
+    return frame;
+}
+
+bool DrawFrame(const PreviewRequest& request, wxString& error)
+{
+    wxSkinFrameBase* frame = MakeSkinFrame(request.frame, error);
+    SkinManager::Destroy();
+    if (!frame)
+        return false;
+    const wxImage picture = ShootSettledWindow(frame, error);
+    frame->Destroy();
+    return picture.IsOk() && Save(picture, request.out, error);
+}
+
 bool DrawSheet(VornFrame* frame, const wxString& path, wxString& error)
 {
     std::vector<std::pair<wxString, wxImage>> pictures;
@@ -140,6 +176,8 @@ bool DrawPreview(const PreviewRequest& request, wxString& error)
             return false;
         }
     }
+    if (!request.frame.empty())
+        return DrawFrame(request, error);
     VornFrame* frame = MakeUpdaterWindow();
     bool done = true;
     if (!request.sheet.empty())

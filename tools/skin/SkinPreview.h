@@ -5,12 +5,14 @@
 
 // What `preview` draws: the update window from a package, its button in one
 // state, its status line and gauge; and optionally a sheet of every button
-// state and three gauge values.
+// state and three gauge values. Or, given a frame skin's name, a frame of
+// that skin alone, with the content its layout file builds.
 struct PreviewRequest
 {
     wxString package;
     wxString out;
     wxString sheet;
+    wxString frame;
     wxString state = "normal";
     wxString label;
     bool hasLabel = false;

@@ -2,6 +2,7 @@
 //   ravelto-skin check PACKAGE [--for-updater]
 //   ravelto-skin preview PACKAGE OUT.png [--state normal|over|pressed|disabled]
 //                        [--label TEXT] [--gauge PERCENT] [--sheet SHEET.png]
+//   ravelto-skin preview PACKAGE OUT.png --frame NAME
 // PACKAGE is a zip package, a folder holding skin.xml, or a skin.xml.
 // Without DISPLAY, the tool runs its own Xvfb.
 #include "PrivateDisplay.h"
@@ -26,7 +27,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: ravelto-skin check PACKAGE [--for-updater]\n"
                  "       ravelto-skin preview PACKAGE OUT.png [--state normal|over|pressed|disabled]\n"
-                 "                            [--label TEXT] [--gauge PERCENT] [--sheet SHEET.png]\n");
+                 "                            [--label TEXT] [--gauge PERCENT] [--sheet SHEET.png]\n"
+                 "       ravelto-skin preview PACKAGE OUT.png --frame NAME\n");
     return UsageStatus;
 }
 
@@ -86,6 +88,8 @@ bool ReadPreviewArguments(const std::vector<std::string>& args, PreviewRequest& 
             continue;
         else if (arg == "--sheet")
             request.sheet = value;
+        else if (arg == "--frame")
+            request.frame = value;
         else
             return false;
     }

@@ -18,9 +18,10 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-TEST(SkinCheck, ShippedSkinPassesAsPackageAndAsFolder)
+TEST(SkinCheck, ShippedAndExampleSkinsPassAsPackageAndAsFolder)
 {
-    for (const std::string& package : {std::string(RAVELTO_SKIN_PACKAGE), ShippedSkinFolder()})
+    for (const std::string& package : {std::string(RAVELTO_SKIN_PACKAGE), ShippedSkinFolder(),
+                                       std::string(RAVELTO_EXAMPLE_SKIN_PACKAGE), std::string(RAVELTO_EXAMPLE_SKIN_SOURCE)})
     {
         const ToolRun run = RunSkinTool({"check", package, "--for-updater"});
         EXPECT_EQ(run.status, 0) << package << "\n" << Joined(run.lines) << run.errors;

@@ -166,6 +166,40 @@ TEST(SkinPreview, ReadmePictureIsWhatPreviewDraws)
               std::string(reinterpret_cast<const char*>(committed.GetAlpha()), pixels));
 }
 
+TEST(SkinPreview, BorderedFrameIsComposedFromItsPiecesWithItsLayout)
+{
+    TempDir folder;
+    const std::string out = folder.Sub("dialog.png").utf8_string();
+    const ToolRun run = RunSkinTool({"preview", RAVELTO_EXAMPLE_SKIN_PACKAGE, out, "--frame", "DialogFrame"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const wxImage dialog(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(dialog.IsOk() && dialog.HasAlpha());
+    const std::string images = std::string(RAVELTO_EXAMPLE_SKIN_SOURCE) + "/images/dialog_";
+    const wxImage topLeft(wxString::FromUTF8(images + "top_left.png"), wxBITMAP_TYPE_PNG);
+    const wxImage top(wxString::FromUTF8(images + "top.png"), wxBITMAP_TYPE_PNG);
+    const wxImage topRight(wxString::FromUTF8(images + "top_right.png"), wxBITMAP_TYPE_PNG);
+    const wxImage bottom(wxString::FromUTF8(images + "bottom.png"), wxBITMAP_TYPE_PNG);
+    const wxImage left(wxString::FromUTF8(images + "left.png"), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(topLeft.IsOk() && top.IsOk() && topRight.IsOk() && bottom.IsOk() && left.IsOk());
+    // Width of the three top pieces, height of a corner, an edge and the bottom.
+    EXPECT_EQ(dialog.GetSize(), wxSize(topLeft.GetWidth() + top.GetWidth() + topRight.GetWidth(),
+                                       topLeft.GetHeight() + left.GetHeight() + bottom.GetHeight()));
+    EXPECT_EQ(dialog.GetAlpha(0, 0), wxIMAGE_ALPHA_TRANSPARENT) << "the rounded corner is cut away";
+    const wxPoint rim(left.GetWidth() / 2, topLeft.GetHeight() + left.GetHeight() / 2);
+    EXPECT_EQ(dialog.GetAlpha(rim.x, rim.y), wxIMAGE_ALPHA_OPAQUE);
+    EXPECT_TRUE(SameColour(dialog, rim, left, wxPoint(rim.x, left.GetHeight() / 2)));
+    // The layout's first line of text, left in the body under the header.
+    const wxImage body(wxString::FromUTF8(images + "body.png"), wxBITMAP_TYPE_PNG);
+    const wxRect firstLine(left.GetWidth(), topLeft.GetHeight(), 200, 24);
+    int ink = 0;
+    for (int y = firstLine.y; y < firstLine.GetBottom() + 1; ++y)
+    {
+        for (int x = firstLine.x; x < firstLine.GetRight() + 1; ++x)
+            ink += SameColour(dialog, wxPoint(x, y), body, wxPoint(0, 0)) ? 0 : 1;
+    }
+    EXPECT_GT(ink, 100) << "the layout's text is drawn";
+}
+
 TEST(SkinPreview, BadArgumentsAreRefused)
 {
     TempDir folder;
@@ -176,5 +210,8 @@ TEST(SkinPreview, BadArgumentsAreRefused)
     const ToolRun missing = RunSkinTool({"preview", folder.Sub("none.zip").utf8_string(), out});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.errors.find("no such file or folder"), std::string::npos) << missing.errors;
+    const ToolRun noFrame = RunSkinTool({"preview", RAVELTO_SKIN_PACKAGE, out, "--frame", "Nowhere"});
+    EXPECT_EQ(noFrame.status, 1);
+    EXPECT_NE(noFrame.errors.find("no frame skin named Nowhere"), std::string::npos) << noFrame.errors;
 }
 } // namespace
