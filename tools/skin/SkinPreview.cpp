@@ -1,5 +1,6 @@
 #include "SkinPreview.h"
 
+#include "SkinPackage.h"
 #include "WindowShot.h"
 
 #include "app/VornFrame.h"
@@ -12,11 +13,11 @@
 #include <wx/graphics.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "SkinPackage.h"
 
 namespace
 {
