@@ -89,6 +89,11 @@ bool ImageProbe::AnyHolds(const wxColour& colour) const
     return false;
 }
 
+bool IsUpdaterName(const wxString& name)
+{
+    return name == "PlayerFrame" || name == "button_up" || name == "label_gauge";
+}
+
 const wxXmlNode* LastChild(const wxXmlNode* parent, const wxString& name)
 {
     const wxXmlNode* last = nullptr;

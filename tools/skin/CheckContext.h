@@ -56,6 +56,8 @@ struct CheckContext
     Findings& findings;
     ImageProbe& images;
     wxString document;
+    // Whether only the updater's windows are there for a layout to place.
+    bool forUpdater;
 
     void Error(const wxXmlNode* element, const wxString& text) const
     {
@@ -66,6 +68,9 @@ struct CheckContext
         findings.Warning(document, package.PlaceOf(element), text);
     }
 };
+
+// The names under which the updater registers its window and controls.
+bool IsUpdaterName(const wxString& name);
 
 // The last element child of that name: the one whose values count.
 const wxXmlNode* LastChild(const wxXmlNode* parent, const wxString& name);

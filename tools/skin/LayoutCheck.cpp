@@ -2,13 +2,60 @@
 // make of them.
 #include "CheckContext.h"
 
+#include "layout/GbRegWindow.h"
 #include "layout/GuiBuilder.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <wx/frame.h>
 #include <wx/regex.h>
 
 #include <memory>
+
+namespace
+{
+void CollectSubstitutes(const wxGbSizerItem* sizer, std::vector<wxString>& labels);
+
+void CollectSubstitutes(const wxGbWindowItem* window, std::vector<wxString>& labels)
+{
+    if (window->m_kind == wxGbWindowItem::Substitute && !window->m_label.empty())
+        labels.push_back(window->m_label);
+    if (window->m_sizerItem)
+        CollectSubstitutes(window->m_sizerItem.get(), labels);
+    for (const auto& page : window->m_pages)
+        CollectSubstitutes(page.get(), labels);
+}
+
+// The labels of the "$name" places: windows the program is to hand over.
+void CollectSubstitutes(const wxGbSizerItem* sizer, std::vector<wxString>& labels)
+{
+    for (const auto& child : sizer->m_children)
+    {
+        if (const auto* window = dynamic_cast<const wxGbWindowItem*>(child.get()))
+            CollectSubstitutes(window, labels);
+        else if (const auto* inner = dynamic_cast<const wxGbSizerItem*>(child.get()))
+            CollectSubstitutes(inner, labels);
+    }
+}
+
+// Builds the layout's windows inside a hidden frame, with stand-ins for the
+// windows the program hands over (only the updater's, for the updater), so
+// that the builder's verification speaks too.
+void RealizeHidden(const CheckContext& context, wxGuiBuilder& builder)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "check");
+    std::vector<wxString> labels;
+    CollectSubstitutes(builder.GetRoot(), labels);
+    for (const wxString& label : labels)
+    {
+        if (!context.forUpdater || IsUpdaterName(label))
+            builder.RegisterWindow(wxGbWindowStub(label, new wxWindow(frame, wxID_ANY)));
+    }
+    if (builder.Realize(frame))
+        frame->SetSizer(builder.GetTopSizer());
+    frame->Destroy();
+}
+} // namespace
 
 void CheckLayoutFile(const CheckContext& context, const wxXmlNode* frame, const wxString& fileName)
 {
@@ -25,7 +72,8 @@ void CheckLayoutFile(const CheckContext& context, const wxXmlNode* frame, const 
 
     LogCollector builderLog;
     wxGuiBuilder builder(text);
-    builder.Parse();
+    if (builder.Parse())
+        RealizeHidden(context, builder);
     // "At Row %i, Col %i (Pos %i) - message"
     static const wxRegEx positioned("^At Row ([0-9]+), Col ([0-9]+) \\(Pos [0-9]+\\) - (.*)$", wxRE_ADVANCED);
     for (const wxString& message : builderLog.Messages())

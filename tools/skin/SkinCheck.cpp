@@ -138,7 +138,7 @@ void CheckSkin(const wxString& path, bool forUpdater, Findings& findings)
                                   ? wxFileName(package.GetLoadPath()).GetFullName()
                                   : wxString("skin.xml");
     ImageProbe images(package, skins, findings, document);
-    const CheckContext context{package, skins, findings, images, document};
+    const CheckContext context{package, skins, findings, images, document, forUpdater};
     ReportLoadMessages(context, messages);
     if (!loaded || !package.GetRoot())
         return;

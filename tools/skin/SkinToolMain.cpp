@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,7 +127,13 @@ public:
         wxApp::SetInstance(new wxApp);
         m_started = wxEntryStart(argc, argv);
         if (!m_started)
+        {
             std::fprintf(stderr, "cannot open the X display\n");
+            return;
+        }
+        // A command-line tool: what the toolkit logs goes to the error
+        // output, never into a message box that would wait for a click.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
     }
     ~GuiSession()
     {

@@ -129,6 +129,20 @@ const BrokenPackage BrokenPackages[] = {
          return std::string("error: content.lay:2:11: Unknown item '!' to parse");
      },
      1, false},
+    {"layout file with a label used twice",
+     [](PackageBuilder& p) {
+         p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
+         p.Put("content.lay", Utf16Layout("V{ 'a':same 'b':same }"));
+         return std::string("error: content.lay: Label 'same' is defined more then once!");
+     },
+     1, false, "error: content.lay: Verification error(s) encountered"},
+    {"layout placing a window the updater does not have",
+     [](PackageBuilder& p) {
+         p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
+         p.Put("content.lay", Utf16Layout("V{ $button_up $nosuch }"));
+         return std::string("error: content.lay: No assigned window for element $656");
+     },
+     1, true},
     {"layout file missing",
      [](PackageBuilder& p) {
          p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
@@ -192,6 +206,22 @@ TEST(SkinCheck, BrokenPackagesGiveTheirFirstLineAndStatus)
             EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), broken.later), run.lines.end()) << Joined(run.lines);
         }
     }
+}
+
+TEST(SkinCheck, LayoutPlacesAnyWindowByNameUnlessForTheUpdater)
+{
+    PackageBuilder builder;
+    builder.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
+    builder.Put("content.lay", Utf16Layout("V{ 'Ready' $button_up $status_icon }"));
+    TempDir folder;
+    const std::string package = builder.WriteZip(folder);
+    const ToolRun any = RunSkinTool({"check", package});
+    EXPECT_EQ(any.status, 0) << Joined(any.lines);
+    const ToolRun updater = RunSkinTool({"check", package, "--for-updater"});
+    EXPECT_EQ(updater.status, 1);
+    ASSERT_FALSE(updater.lines.empty());
+    EXPECT_EQ(updater.lines.front().rfind("error: content.lay: No assigned window for element $", 0), 0u)
+        << Joined(updater.lines);
 }
 
 TEST(SkinCheck, UpdaterNamesAreCheckedOnlyWhenAsked)
