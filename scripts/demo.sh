@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo: one whole update of a demo installation from version 1.0 to 2.0.
 #
-#   ./scripts/demo.sh [--headless]
+#   ./scripts/demo.sh [--headless] [--example-skin]
 #
 # Installs what is missing, builds, lays out an installation of version 1.0
 # (the main program "Ravelto.exe" is our sample program), makes a release
@@ -19,11 +19,14 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 headless=0
-case "${1:-}" in
-  --headless) headless=1 ;;
-  "") ;;
-  *) echo "usage: $0 [--headless]" >&2; exit 2 ;;
-esac
+example_skin=0  # --example-skin: the updater wears skin/example_dark instead
+for arg in "$@"; do
+  case "$arg" in
+    --headless) headless=1 ;;
+    --example-skin) example_skin=1 ;;
+    *) echo "usage: $0 [--headless] [--example-skin]" >&2; exit 2 ;;
+  esac
+done
 if [ -z "${DISPLAY:-}" ]; then headless=1; fi
 
 demo=${RAVELTO_DEMO_DIR:-build/demo}
@@ -96,7 +99,7 @@ say "Installing what is missing and building"
 ./scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTO_BUILD_TESTS=OFF -DRAVELTO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target RaveltoUpdater ravelto_skin_package ravelto-publish \
-  ravelto_sample_main ravelto_screenshot
+  ravelto_sample_main ravelto_screenshot ravelto_example_skin_package
 sample=$build/tools/sample-main/Ravelto.exe
 publish=$build/tools/publish/ravelto-publish
 
@@ -150,6 +153,7 @@ cat >"$inst/Users/Users.xml" <<'EOF'
 </users>
 EOF
 [ -x "$inst/RaveltoUpdater" ] && [ -f "$inst/skinfiles/update_skin.zip" ] || fail "the updater did not install"
+[ "$example_skin" = 0 ] || cp "$build/skinfiles/example_dark.zip" "$inst/skinfiles/update_skin.zip"
 
 # ---------------------------------------------------------------- service
 say "Starting the update service"

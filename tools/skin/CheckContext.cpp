@@ -1,0 +1,132 @@
+#include "CheckContext.h"
+
+namespace
+{
+const ControlGroupFormat GroupFormats[] = {
+    {"Buttons", "BUTTON", SkinControlKind::Button, {"normal", "pressed", "over", "disabled"}},
+    {"Checkboxes", "CHECKBOX", SkinControlKind::CheckBox, {"normal", "checked", "over", "disabled"}},
+    {"Radiobuttons", "RADIOBUTTON", SkinControlKind::RadioButton, {"normal", "checked", "over", "disabled"}},
+    {"Gauges", "GAUGE", SkinControlKind::Gauge, {"foreground", "background", "", "disabled"}},
+    {"Sliders", "SLIDER", SkinControlKind::Slider, {"background", "slider", "over", "disabled"}},
+    {"Panels", "PANEL", SkinControlKind::Panel, {"background", "", "", "disabled"}},
+};
+} // namespace
+
+const ControlGroupFormat* FindGroupFormat(const wxString& element)
+{
+    for (const ControlGroupFormat& group : GroupFormats)
+    {
+        if (element == group.element)
+            return &group;
+    }
+    return nullptr;
+}
+
+const ControlGroupFormat* FindGroupFormat(SkinControlKind kind)
+{
+    for (const ControlGroupFormat& group : GroupFormats)
+    {
+        if (kind == group.kind)
+            return &group;
+    }
+    return nullptr;
+}
+
+wxString StoredLabel(const wxXmlNode* entry, const ControlGroupFormat& group)
+{
+    return entry->GetName() == "default" ? wxString("default") + group.suffix : entry->GetName();
+}
+
+ImageProbe::ImageProbe(const SkinPackage& package, const SkinManager& skins, Findings& findings,
+                       const wxString& document)
+    : m_package(package)
+    , m_skins(skins)
+    , m_findings(findings)
+    , m_document(document)
+{
+}
+
+wxImage ImageProbe::Load(const wxString& name, const wxXmlNode* element, const wxString& what)
+{
+    if (name.empty())
+        return wxImage();
+    auto loaded = m_loaded.find(name);
+    if (loaded == m_loaded.end())
+    {
+        LogCollector decoder;
+        const wxImage image = m_skins.LoadImage(m_package.GetBasePath() + name);
+        if (!image.IsOk())
+        {
+            wxString why = m_package.HasFile(name) ? "does not decode as an image" : "is not in the package";
+            if (m_package.HasFile(name) && !decoder.Messages().empty())
+                why << " (" << decoder.Messages().front() << ")";
+            m_failures[name] = why;
+        }
+        loaded = m_loaded.emplace(name, image).first;
+    }
+    if (!loaded->second.IsOk())
+    {
+        m_findings.Error(m_document, m_package.PlaceOf(element),
+                         wxString::Format("%s \"%s\" %s", what, name, m_failures[name]));
+    }
+    return loaded->second;
+}
+
+bool ImageProbe::AnyHolds(const wxColour& colour) const
+{
+    for (const auto& [name, image] : m_loaded)
+    {
+        if (!image.IsOk())
+            continue;
+        const unsigned char* rgb = image.GetData();
+        const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
+        for (long i = 0; i < pixels; ++i, rgb += 3)
+        {
+            if (rgb[0] == colour.Red() && rgb[1] == colour.Green() && rgb[2] == colour.Blue())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool IsUpdaterName(const wxString& name)
+{
+    return name == "PlayerFrame" || name == "button_up" || name == "label_gauge";
+}
+
+const wxXmlNode* LastChild(const wxXmlNode* parent, const wxString& name)
+{
+    const wxXmlNode* last = nullptr;
+    ForEachChildElement(parent, [&](const wxXmlNode* child) {
+        if (child->GetName() == name)
+            last = child;
+    });
+    return last;
+}
+
+wxString Describe(const wxRect& rect)
+{
+    return wxString::Format("%d,%d,%d,%d", rect.x, rect.y, rect.width, rect.height);
+}
+
+wxString Describe(const wxSize& size)
+{
+    return wxString::Format("%d x %d", size.x, size.y);
+}
+
+void CheckPlacement(const CheckContext& context, const wxXmlNode* element, const wxString& what,
+                    const wxRect& rect, const BodyArea& body)
+{
+    if (body.size.x <= 0 || body.size.y <= 0)
+        return;
+    if (!wxRect(body.size).Contains(rect))
+    {
+        context.Error(element, wxString::Format("%s at %s reaches outside the body of %s (%s)", what, Describe(rect),
+                                                body.frameName, Describe(body.size)));
+    }
+    else if (rect.Intersects(body.titleBar))
+    {
+        context.Warning(element, wxString::Format("%s at %s overlaps the title bar of %s (%s)", what,
+                                                  Describe(rect), body.frameName, Describe(body.titleBar)));
+    }
+}
