@@ -1,5 +1,6 @@
 #include "PublishFixtures.h"
 #include "StaticExport.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ void ExpectTreeServes(const std::string& tree, const std::string& answer, const 
         {
             const std::string url = entry["url"].asString();
             ASSERT_EQ(url.rfind(origin, 0), 0u) << url;
-            const std::string bytes = FileBytes(tree + PercentDecoded(url.substr(origin.size())));
+            const std::string bytes = ReadFileBytes(wxString::FromUTF8(tree + PercentDecoded(url.substr(origin.size()))));
             EXPECT_EQ(std::to_string(bytes.size()), entry["size"].asString()) << url;
             EXPECT_EQ(Fingerprint::OfBytes(bytes), entry["hash"].asString()) << url;
         }
@@ -102,8 +103,8 @@ TEST_F(ExportTest, TreeAnswersByteForByteAsTheService)
 
     const std::string answers = tree + kAnswerPath;
     for (const char* version : {"1.0", "2.0"})
-        EXPECT_EQ(FileBytes(answers + version), service.Answer(version)) << version;
-    const std::string fallback = FileBytes(tree + "/" + kUnknownVersionFile);
+        EXPECT_EQ(ReadFileBytes(wxString::FromUTF8(answers + version)), service.Answer(version)) << version;
+    const std::string fallback = ReadFileBytes(wxString::FromUTF8(tree + "/" + kUnknownVersionFile));
     EXPECT_EQ(fallback, service.Answer(""));
     EXPECT_EQ(fallback, service.Answer("0.5"));
 
@@ -122,13 +123,13 @@ TEST_F(ExportTest, TreeAnswersByteForByteAsTheService)
                                          entry["usepath"].asString().substr(1) + entry["name"].asString();
             std::string onDisk = relative;
             std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
-            EXPECT_TRUE(FileBytes(tree + "/" + onDisk) == served->body) << onDisk;
+            EXPECT_TRUE(ReadFileBytes(wxString::FromUTF8(tree + "/" + onDisk)) == served->body) << onDisk;
             expected.insert(onDisk);
         }
     }
     EXPECT_EQ(FilesBelow(tree), expected);
 
-    const std::string nginx = FileBytes(tree + "/" + kNginxFile);
+    const std::string nginx = ReadFileBytes(wxString::FromUTF8(tree + "/" + kNginxFile));
     EXPECT_NE(nginx.find("root \"" + fs::absolute(tree).string() + "\";"), std::string::npos) << nginx;
     EXPECT_NE(nginx.find("try_files $uri /" + std::string(kUnknownVersionFile) + ";"), std::string::npos);
 }
@@ -137,8 +138,8 @@ TEST_F(ExportTest, FilesFollowTheBasePath)
 {
     const std::string tree = m_out.PathOf("tree");
     ASSERT_EQ(Export("https://cdn.example.com:8443/rt/", tree), "");
-    EXPECT_EQ(FileBytes(tree + "/rt/files/2.0/Ravelto.exe"), NewFiles()[1].content);
-    const std::string nginx = FileBytes(tree + "/" + kNginxFile);
+    EXPECT_EQ(ReadFileBytes(wxString::FromUTF8(tree + "/rt/files/2.0/Ravelto.exe")), NewFiles()[1].content);
+    const std::string nginx = ReadFileBytes(wxString::FromUTF8(tree + "/" + kNginxFile));
     EXPECT_NE(nginx.find("listen 8443 ssl;"), std::string::npos) << nginx;
     EXPECT_NE(nginx.find("location /rt/files/ {"), std::string::npos) << nginx;
 }
@@ -198,9 +199,9 @@ TEST(ExportSharing, TwoVersionsSharingMostFilesTakeAboutOneCopy)
         EXPECT_EQ(inTree.st_ino == inStore.st_ino, linkFromStore);
 
         const std::string answers = tree + kAnswerPath;
-        EXPECT_EQ(FileBytes(answers + "1.0"), service.Answer("1.0"));
-        EXPECT_EQ(FileBytes(answers + "2.0"), service.Answer("2.0"));
-        EXPECT_EQ(FileBytes(tree + "/" + kUnknownVersionFile), service.Answer(""));
+        EXPECT_EQ(ReadFileBytes(wxString::FromUTF8(answers + "1.0")), service.Answer("1.0"));
+        EXPECT_EQ(ReadFileBytes(wxString::FromUTF8(answers + "2.0")), service.Answer("2.0"));
+        EXPECT_EQ(ReadFileBytes(wxString::FromUTF8(tree + "/" + kUnknownVersionFile)), service.Answer(""));
         ExpectTreeServes(tree, service.Answer("1.0"), service.Origin());
     }
 }

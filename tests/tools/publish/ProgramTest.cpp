@@ -134,7 +134,7 @@ TEST(Program, ServesUntilAskedToStopAndLogsEachRequest)
         // Each request came on its own connection, so its own thread may
         // log it before the one of the request before.
         std::vector<const std::regex*> unmatched = {&answer, &served, &refused};
-        for (int line = 0; line < 3; ++line)
+        for (int logLine = 0; logLine < 3; ++logLine)
         {
             const std::string logged = serve.ReadLine();
             const auto found = std::find_if(unmatched.begin(), unmatched.end(), [&logged](const std::regex* expected) {

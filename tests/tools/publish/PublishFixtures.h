@@ -78,7 +78,4 @@ private:
 
 Json::Value ParseJson(const std::string& text);
 
-// Whole content of a file named by its bytes; empty when it cannot be read.
-std::string FileBytes(const std::string& path);
-
 #endif
