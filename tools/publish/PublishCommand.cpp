@@ -1,5 +1,7 @@
 #include "PublishCommand.h"
 
+#include "AnswerSigning.h"
+#include "KeygenCommand.h"
 #include "ReleaseStore.h"
 #include "ServiceContent.h"
 #include "StaticExport.h"
@@ -13,7 +15,9 @@ namespace
 const char* const kUsage =
     "usage: ravelto-publish check STORE\n"
     "       ravelto-publish serve STORE [--listen HOST:PORT] [--base-url URL] [--threads N]\n"
-    "       ravelto-publish export STORE OUTDIR --base-url URL\n";
+    "                                   [--signing-key PRIVATE.pem [--expires-in DAYS]]\n"
+    "       ravelto-publish export STORE OUTDIR --base-url URL [--signing-key PRIVATE.pem [--expires-in DAYS]]\n"
+    "       ravelto-publish keygen PRIVATE.pem\n";
 
 // Below this many files the fingerprints take no time worth reporting.
 const std::size_t kProgressFrom = 1000;
@@ -111,7 +115,7 @@ int Serve(const Arguments& parsed, std::ostream& out, std::ostream& err,
           const std::function<void(UpdateService&)>& runUntilStopped)
 {
     std::string unknown;
-    if (parsed.positional.size() != 2 || !OnlyOptions(parsed, {"--listen", "--base-url", "--threads"}, unknown))
+    if (parsed.positional.size() != 2 || !OnlyOptions(parsed, {"--listen", "--base-url", "--threads", kSigningKeyOption, kExpiresInOption}, unknown))
         return Usage(err, unknown.empty() ? "serve takes the store folder" : "unknown option " + unknown);
     std::string host;
     int port = 0;
@@ -149,7 +153,10 @@ int Serve(const Arguments& parsed, std::ostream& out, std::ostream& err,
     if (baseOption == parsed.options.end())
         ParseBaseUrl(listening, base, error);
 
-    service.Publish(BuildServiceContent(store, base));
+    ServiceContent content = BuildServiceContent(store, base);
+    if (const int status = SignServiceContent(parsed.options, content, err))
+        return status;
+    service.Publish(std::move(content));
     out << "listening on " << listening << ", newest version " << store.Newest().version << "\n" << std::flush;
     runUntilStopped(service);
     return 0;
@@ -158,7 +165,7 @@ int Serve(const Arguments& parsed, std::ostream& out, std::ostream& err,
 int Export(const Arguments& parsed, std::ostream& out, std::ostream& err)
 {
     std::string unknown;
-    if (parsed.positional.size() != 3 || !OnlyOptions(parsed, {"--base-url"}, unknown))
+    if (parsed.positional.size() != 3 || !OnlyOptions(parsed, {"--base-url", kSigningKeyOption, kExpiresInOption}, unknown))
         return Usage(err, unknown.empty() ? "export takes the store and the output folder" : "unknown option " + unknown);
     const auto baseOption = parsed.options.find("--base-url");
     if (baseOption == parsed.options.end())
@@ -171,7 +178,10 @@ int Export(const Arguments& parsed, std::ostream& out, std::ostream& err)
     ReleaseStore store;
     if (!LoadStore(parsed.positional[1], store, err))
         return 1;
-    error = ExportTree(store, base, BuildServiceContent(store, base), parsed.positional[2]);
+    ServiceContent content = BuildServiceContent(store, base);
+    if (const int status = SignServiceContent(parsed.options, content, err))
+        return status;
+    error = ExportTree(store, base, content, parsed.positional[2]);
     if (!error.empty())
     {
         err << error << "\n";
@@ -196,5 +206,11 @@ int RunPublish(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Serve(parsed, out, err, runUntilStopped);
     if (command == "export")
         return Export(parsed, out, err);
+    if (command == "keygen")
+    {
+        if (parsed.positional.size() != 2 || !parsed.options.empty())
+            return Usage(err, "keygen takes the private key's file only");
+        return RunKeygen(parsed.positional[1], out, err);
+    }
     return Usage(err, "unknown command " + command);
 }
