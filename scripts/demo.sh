@@ -5,8 +5,9 @@
 #
 # Installs what is missing, builds, lays out an installation of version 1.0
 # (the main program "Ravelto.exe" is our sample program), makes a release
-# store with versions 1.0 and 2.0, serves it with ravelto-publish on a free
-# loopback port, starts the main program and then the updater.
+# store with versions 1.0 and 2.0, makes a signing key, serves the store with
+# ravelto-publish on a free loopback port with every answer signed, gives the
+# installation the public key, starts the main program and then the updater.
 # On a desktop (DISPLAY set, no --headless) you press the button yourself and
 # watch. Otherwise everything runs on a private Xvfb server: the demo presses
 # the button itself, saves a screenshot of each stage, and prints what
@@ -36,6 +37,8 @@ case "$build" in /*) ;; *) build=$repo/$build ;; esac
 # A blank in the folder name, as installations often have.
 inst="$demo/Ravelto Demo"
 store=$demo/store
+# The publisher's private key: never beside the store on a real server.
+keys=$demo/keys
 logs=$demo/logs
 shots=$demo/screenshots
 
@@ -104,7 +107,7 @@ sample=$build/tools/sample-main/Ravelto.exe
 publish=$build/tools/publish/ravelto-publish
 
 rm -rf "$demo"
-mkdir -p "$store" "$logs" "$shots"
+mkdir -p "$store" "$logs" "$shots" "$keys"
 
 # ---------------------------------------------------------------- store
 say "Making a release store with versions 1.0 and 2.0"
@@ -141,6 +144,10 @@ cat >"$store/releases.json" <<'EOF'
 EOF
 "$publish" check "$store"
 
+say "Making the publisher's signing key"
+public_key=$("$publish" keygen "$keys/publisher.pem")
+echo "public key: $public_key"
+
 # ---------------------------------------------------------------- installation
 say "Laying out the installation of version 1.0"
 cmake --install "$build" --prefix "$inst" --component updater >/dev/null
@@ -162,7 +169,8 @@ port=
 for _ in 1 2 3 4 5; do
   candidate=$((20000 + RANDOM % 40000))
   port_is_free "$candidate" || continue
-  "$publish" serve "$store" --listen "127.0.0.1:$candidate" >"$logs/publish.log" 2>&1 &
+  "$publish" serve "$store" --listen "127.0.0.1:$candidate" \
+    --signing-key "$keys/publisher.pem" --expires-in 7 >"$logs/publish.log" 2>&1 &
   pids+=($!)
   if wait_for 30 grep -q "listening on" "$logs/publish.log"; then
     port=$candidate
@@ -172,7 +180,9 @@ for _ in 1 2 3 4 5; do
 done
 [ -n "$port" ] || fail "ravelto-publish did not start (see ${logs#"$repo"/}/publish.log)"
 cat "$logs/publish.log"
-printf '[service]\nhost=127.0.0.1:%s\n' "$port" >"$inst/updater.ini"
+# The updater acts only on answers that this key signed.
+printf '[service]\nhost=127.0.0.1:%s\n[security]\npublic_keys=%s\n' "$port" "$public_key" >"$inst/updater.ini"
+sed 's/^/  | /' "$inst/updater.ini"
 
 # ---------------------------------------------------------------- display
 if [ "$headless" = 1 ]; then

@@ -4,6 +4,7 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinGauge.h"
 #include "skin/SkinStaticText.h"
+#include "update/AnswerVerification.h"
 #include "update/HttpInputStream.h"
 #include "update/ProgramFolder.h"
 #include "update/Settings.h"
@@ -73,6 +74,15 @@ void VornFrame::OnUpdateButton(wxCommandEvent&)
     if (body == "-1")
     {
         ShowMessage(L"网络连接错误");
+        return;
+    }
+    // Nothing of the answer counts before its signature holds: a forged "0"
+    // would freeze updates as surely as forged hashes would install a
+    // stranger's files.
+    if (!IsAnswerAuthentic(version, body))
+    {
+        ShowMessage(L"更新数据签名无效");
+        m_button->Show(true);
         return;
     }
     if (body == "0")

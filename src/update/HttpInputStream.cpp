@@ -241,3 +241,20 @@ wxString FetchUrlText(const wxString& url)
     }
     return wxString::FromUTF8(body.data(), body.size());
 }
+
+bool FetchUrlBytes(const wxString& url, std::size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(url));
+    if (!stream)
+        return false;
+    char buffer[4096];
+    while (!stream->Eof())
+    {
+        stream->Read(buffer, sizeof buffer);
+        bytes.append(buffer, stream->LastRead());
+        if (bytes.size() > limit || (!stream->Eof() && stream->GetLastError() != wxSTREAM_NO_ERROR))
+            return false;
+    }
+    return true;
+}

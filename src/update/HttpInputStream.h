@@ -65,4 +65,9 @@ bool IsHttpUrl(const wxString& url);
 // transfer broke off, the empty text for a URL that does not parse.
 wxString FetchUrlText(const wxString& url);
 
+// The body of a GET as bytes, for small bodies taken as they are (such as
+// a signature): false when no answer was obtained, the transfer broke off
+// or the body runs past `limit` bytes.
+bool FetchUrlBytes(const wxString& url, std::size_t limit, std::string& bytes);
+
 #endif

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "ProgramFolder.h"
+#include "platform/Trace.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -11,8 +12,13 @@
 #include <memory>
 #include <mutex>
 
+#include <algorithm>
+
 #ifndef RAVELTO_DEFAULT_UPDATE_HOST
 #define RAVELTO_DEFAULT_UPDATE_HOST ""
+#endif
+#ifndef RAVELTO_PUBLIC_KEYS
+#define RAVELTO_PUBLIC_KEYS ""
 #endif
 
 namespace
@@ -21,6 +27,34 @@ std::mutex g_settingsMutex;
 UpdaterSettings g_settings;
 
 const char* const kServicePath = "/Down/swupdate/t/pc/v/";
+const char* const kSignaturePath = "/Down/swupdate/t/pc/s/";
+
+void AddPublicKeys(const wxString& list, std::vector<std::string>& keys)
+{
+    wxString rest = list;
+    while (!rest.empty())
+    {
+        const std::string key = rest.BeforeFirst(',').Strip(wxString::both).utf8_string();
+        rest = rest.AfterFirst(',');
+        if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+}
+
+bool BuildServiceUrl(const char* path, const wxString& version, wxString& url)
+{
+    wxString host = GetUpdaterSettings().host;
+    while (host.EndsWith("/"))
+        host.RemoveLast();
+    if (host.empty())
+    {
+        url.clear();
+        return false;
+    }
+    const bool hasScheme = host.StartsWith("http://") || host.StartsWith("https://");
+    url = (hasScheme ? wxString() : wxString("http://")) + host + path + version;
+    return true;
+}
 
 void ReadPause(const wxFileConfig& config, const wxString& key, unsigned& value)
 {
@@ -45,6 +79,7 @@ void ReadIniFile(UpdaterSettings& settings)
     ReadPause(config, "pacing/file_ms", settings.pacing.fileMs);
     ReadPause(config, "pacing/chunk_ms", settings.pacing.chunkMs);
     ReadPause(config, "pacing/poll_ms", settings.pacing.pollMs);
+    AddPublicKeys(config.Read("security/public_keys", wxString()), settings.publicKeys);
 }
 } // namespace
 
@@ -52,12 +87,15 @@ UpdaterSettings ReadUpdaterSettings()
 {
     UpdaterSettings settings;
     settings.host = wxString::FromUTF8(RAVELTO_DEFAULT_UPDATE_HOST);
+    AddPublicKeys(wxString::FromUTF8(RAVELTO_PUBLIC_KEYS), settings.publicKeys);
     ReadIniFile(settings);
     wxString fromEnvironment;
     if (wxGetEnv("RAVELTO_UPDATE_HOST", &fromEnvironment) && !fromEnvironment.empty())
         settings.host = fromEnvironment;
     if (!settings.caFile.empty() && wxFileName(settings.caFile).IsRelative())
         settings.caFile = ProgramFolder + wxFileName::GetPathSeparator() + settings.caFile;
+    if (settings.publicKeys.empty())
+        WriteTrace("update answers are not verified: no public key configured");
     return settings;
 }
 
@@ -78,15 +116,10 @@ UpdaterSettings GetUpdaterSettings()
 
 bool BuildRequestUrl(const wxString& version, wxString& url)
 {
-    wxString host = GetUpdaterSettings().host;
-    while (host.EndsWith("/"))
-        host.RemoveLast();
-    if (host.empty())
-    {
-        url.clear();
-        return false;
-    }
-    const bool hasScheme = host.StartsWith("http://") || host.StartsWith("https://");
-    url = (hasScheme ? wxString() : wxString("http://")) + host + kServicePath + version;
-    return true;
+    return BuildServiceUrl(kServicePath, version, url);
+}
+
+bool BuildSignatureUrl(const wxString& version, wxString& url)
+{
+    return BuildServiceUrl(kSignaturePath, version, url);
 }

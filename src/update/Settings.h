@@ -5,6 +5,9 @@
 
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 // The updater's settings. The update service's host comes from the
 // environment variable RAVELTO_UPDATE_HOST, else from updater.ini in the
 // program folder ([service] host), else from the default built in at
@@ -17,6 +20,12 @@ struct UpdaterSettings
     // folder; empty for none. The system's own stay trusted.
     wxString caFile;
     Pacing pacing;
+    // Ed25519 public keys (base64 of the 32 raw bytes) whose signatures the
+    // updater accepts on the service's answers: those built in (the CMake
+    // cache variable RAVELTO_PUBLIC_KEYS) and those of updater.ini
+    // ([security] public_keys), both comma-separated. The ini can add keys,
+    // never take a built-in one away. None: answers are taken unverified.
+    std::vector<std::string> publicKeys;
 };
 
 // Reads the settings as they stand now (ProgramFolder must be set).
@@ -30,5 +39,7 @@ UpdaterSettings GetUpdaterSettings();
 // The service request for an installed version, on the installed host.
 // False, with an empty url, when no host is configured.
 bool BuildRequestUrl(const wxString& version, wxString& url);
+// Where the signature of that answer lies: the same host, a path beside it.
+bool BuildSignatureUrl(const wxString& version, wxString& url);
 
 #endif

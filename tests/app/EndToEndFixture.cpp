@@ -75,8 +75,18 @@ void ReleaseStoreFolder::Add(const std::string& version, const std::string& name
     m_folder.Write("releases.json", "{\"releases\": [" + list + "]}\n");
 }
 
-PublishService::PublishService(const ReleaseStoreFolder& store)
-    : m_process({RAVELTO_PUBLISH, "serve", store.Path().utf8_string(), "--listen", "127.0.0.1:0"})
+namespace
+{
+std::vector<std::string> ServeCommand(const ReleaseStoreFolder& store, const std::vector<std::string>& options)
+{
+    std::vector<std::string> command = {RAVELTO_PUBLISH, "serve", store.Path().utf8_string(), "--listen", "127.0.0.1:0"};
+    command.insert(command.end(), options.begin(), options.end());
+    return command;
+}
+} // namespace
+
+PublishService::PublishService(const ReleaseStoreFolder& store, const std::vector<std::string>& options)
+    : m_process(ServeCommand(store, options))
 {
     // "listening on http://127.0.0.1:PORT, newest version ..."
     const std::string line = m_process.ReadLine(Patience);
@@ -85,6 +95,32 @@ PublishService::PublishService(const ReleaseStoreFolder& store)
     if (line.rfind(prefix, 0) == 0 && end != std::string::npos)
         m_hostPort = line.substr(prefix.size(), end - prefix.size());
     EXPECT_FALSE(m_hostPort.empty()) << "ravelto-publish said: " << line;
+}
+
+RewritingProxy::RewritingProxy(const std::string& serviceHostPort,
+                               std::function<std::string(const std::string&)> rewrite)
+    : m_rewrite(std::move(rewrite))
+    , m_service(serviceHostPort)
+{
+    m_server.Server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        httplib::Client service("http://" + m_service);
+        const httplib::Result passed = service.Get(request.path);
+        if (!passed)
+        {
+            response.status = 502;
+            return;
+        }
+        response.status = passed->status;
+        std::string body = passed->body;
+        if (request.path.rfind("/Down/swupdate/t/pc/v/", 0) == 0)
+        {
+            body = m_rewrite(passed->body);
+            m_rewritten += body != passed->body;
+        }
+        if (request.path.rfind("/Down/swupdate/t/pc/s/", 0) == 0)
+            ++m_signatureRequests;
+        response.set_content(body, passed->get_header_value("Content-Type"));
+    });
 }
 
 std::string UnusedLoopbackHostPort()
@@ -117,9 +153,10 @@ Installation::~Installation()
         ::kill(pid, SIGKILL);
 }
 
-void Installation::UseService(const std::string& hostPort) const
+void Installation::UseService(const std::string& hostPort, const std::string& publicKeys) const
 {
-    m_folder.Write("updater.ini", "[service]\nhost=" + hostPort + "\n" + ShortPacing);
+    const std::string security = publicKeys.empty() ? std::string() : "[security]\npublic_keys=" + publicKeys + "\n";
+    m_folder.Write("updater.ini", "[service]\nhost=" + hostPort + "\n" + ShortPacing + security);
 }
 
 void Installation::RecordVersion(const std::string& name, const std::string& version) const

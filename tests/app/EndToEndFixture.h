@@ -7,13 +7,16 @@
 
 #include "ChildProcess.h"
 #include "EndToEndScreen.h"
+#include "LocalServer.h"
 #include "TempDir.h"
 
 #include <wx/string.h>
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,17 +46,38 @@ private:
     std::vector<std::pair<std::string, std::string>> m_releases;
 };
 
-// `ravelto-publish serve` on a free loopback port, until destroyed.
+// `ravelto-publish serve` on a free loopback port, until destroyed, with
+// further options such as --signing-key.
 class PublishService
 {
 public:
-    explicit PublishService(const ReleaseStoreFolder& store);
+    explicit PublishService(const ReleaseStoreFolder& store, const std::vector<std::string>& options = {});
     // "127.0.0.1:PORT"; empty when the service did not start.
     const std::string& HostPort() const { return m_hostPort; }
 
 private:
     ChildProcess m_process;
     std::string m_hostPort;
+};
+
+// A man in the middle: passes every request on to a service and every
+// answer back, but rewrites the bodies of the update answers first.
+class RewritingProxy
+{
+public:
+    RewritingProxy(const std::string& serviceHostPort, std::function<std::string(const std::string&)> rewrite);
+    std::string HostPort() const { return m_server.HostPort(); }
+    // Answers that came out different, and signature requests passed on.
+    int Rewritten() const { return m_rewritten; }
+    int SignatureRequests() const { return m_signatureRequests; }
+
+private:
+    std::function<std::string(const std::string&)> m_rewrite;
+    std::atomic<int> m_rewritten{0};
+    std::atomic<int> m_signatureRequests{0};
+    std::string m_service;
+    // Last: it serves from construction, and the members above with it.
+    LocalServer m_server;
 };
 
 // A loopback address on which nothing listens.
@@ -75,7 +99,8 @@ public:
     explicit Installation(SkinPackage skin = SkinPackage::Shipped);
     ~Installation();
 
-    void UseService(const std::string& hostPort) const;
+    // With public keys (comma-separated), answers must be signed.
+    void UseService(const std::string& hostPort, const std::string& publicKeys = std::string()) const;
     void RecordVersion(const std::string& name, const std::string& version) const;
     // The files of a release and the sample main program as "Ravelto.exe".
     void Put(const ReleaseFiles& files) const;

@@ -4,11 +4,15 @@
 #include "EndToEndFixture.h"
 #include "TestSupport.h"
 
+#include "update/Fingerprint.h"
+#include "update/SigningKey.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -67,13 +71,65 @@ protected:
     }
 
     // The two releases, served; the installation holds 1.0.
-    void ServeReleases()
+    void ServeReleases(const std::vector<std::string>& options = {})
     {
         m_store.Add("1.0", "Ravelto 1.0", Release(&ReleasedFile::old));
         m_store.Add("2.0", "Ravelto 2.0", Release(&ReleasedFile::newer));
-        m_service = std::make_unique<PublishService>(m_store);
+        m_service = std::make_unique<PublishService>(m_store, options);
         m_installation.Put(Release(&ReleasedFile::old));
         m_installation.UseService(m_service->HostPort());
+    }
+
+    // The same, signed with a fresh key; the installation requires it.
+    // Returns the public key.
+    std::string ServeSignedReleases()
+    {
+        SigningKey key;
+        std::string error;
+        const std::string pem = m_keys.Sub("publisher.pem").utf8_string();
+        EXPECT_TRUE(key.Generate() && key.WritePem(pem, error)) << error;
+        ServeReleases({"--signing-key", pem, "--expires-in", "1"});
+        m_installation.UseService(m_service->HostPort(), key.PublicKeyText());
+        return key.PublicKeyText();
+    }
+
+    // Presses the button with the main program of 1.0 running and checks
+    // the whole update to 2.0, through to the main program started again.
+    void PressAndExpectTheUpdate()
+    {
+        m_installation.RecordVersion("Ravelto 1.0", "1.0");
+        // Kept files are not fetched again, so they stay the very same files.
+        const unsigned long long keptMain = FileIdentity(m_installation.Path("Ravelto.exe"));
+        const unsigned long long keptReadme = FileIdentity(m_installation.Path("readme.txt"));
+
+        ASSERT_NE(StartMainAndPressTheButton(), 0u);
+        ChildProcess& main = *m_main;
+        const std::string mainPid = std::to_string(main.Pid());
+        EXPECT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 quitting on SIGTERM, pid " + mainPid);
+        EXPECT_EQ(main.Wait(Patience), 0);
+        int status = -1;
+        ASSERT_TRUE(m_updater->WaitForEnd(&status)) << "the updater has not ended";
+        EXPECT_EQ(status, 0);
+
+        for (const ReleasedFile& file : ReleasedFiles())
+        {
+            const wxString path = m_installation.Path(wxString::FromUTF8(file.path));
+            if (file.newer)
+                EXPECT_TRUE(ReadFileBytes(path) == *file.newer) << file.path << " does not hold the file of 2.0";
+            else
+                EXPECT_FALSE(wxFileName::Exists(path)) << file.path << " is still there";
+        }
+        EXPECT_EQ(FileIdentity(m_installation.Path("Ravelto.exe")), keptMain);
+        EXPECT_EQ(FileIdentity(m_installation.Path("readme.txt")), keptReadme);
+        EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 2.0", "2.0"));
+
+        // Started again by the updater, from the installation, now at 2.0.
+        std::vector<pid_t> restarted;
+        EXPECT_TRUE(RunLoopUntil([&] { return !(restarted = ProcessesRunning(m_installation.MainProgram())).empty(); },
+                                 Patience));
+        ASSERT_EQ(restarted.size(), 1u);
+        EXPECT_NE(std::to_string(restarted.front()), mainPid);
+        EXPECT_TRUE(RunLoopUntil([&] { return !ShownWindows(restarted.front(), "^Ravelto 2\\.0$").empty(); }, Patience));
     }
 
     // The updater's window once it shows the button; 0 when it does not.
@@ -85,6 +141,26 @@ protected:
         if (window == 0 || !RunLoopUntil([&] { return ButtonShown(window); }, Patience))
             return 0;
         EXPECT_EQ(wxString::FromUTF8(WindowTitle(window)), L"Ravelto升级程序");
+        return window;
+    }
+
+    // Starts the main program of 1.0, then the updater, and presses its
+    // button. The updater's window; 0 (the test failed) when any step failed.
+    WindowId StartMainAndPressTheButton()
+    {
+        m_main = std::make_unique<ChildProcess>(std::vector<std::string>{m_installation.MainProgram()});
+        const std::string running = "Ravelto.exe 1.0 running, pid " + std::to_string(m_main->Pid());
+        if (m_main->ReadLine(Patience) != running)
+        {
+            ADD_FAILURE() << "the main program did not say: " << running;
+            return 0;
+        }
+        const WindowId window = StartUpdater();
+        if (window == 0 || !ClickInWindow(window, m_button.rect))
+        {
+            ADD_FAILURE() << "no window with the button, or the click failed";
+            return 0;
+        }
         return window;
     }
 
@@ -102,10 +178,12 @@ protected:
 
     // Where the updater's per-user lock lives: this test's alone.
     TempDir m_home;
+    TempDir m_keys;
     SkinnedControl m_button;
     ReleaseStoreFolder m_store;
     std::unique_ptr<PublishService> m_service;
     Installation m_installation;
+    std::unique_ptr<ChildProcess> m_main;
     std::unique_ptr<UpdaterProcess> m_updater;
 };
 
@@ -130,44 +208,13 @@ void PrintTo(Installation::SkinPackage package, std::ostream* out)
 TEST_F(EndToEndTest, ButtonUpdatesTheInstallationAndStartsTheMainProgramAgain)
 {
     ServeReleases();
-    m_installation.RecordVersion("Ravelto 1.0", "1.0");
-    // Kept files are not fetched again, so they stay the very same files.
-    const unsigned long long keptMain = FileIdentity(m_installation.Path("Ravelto.exe"));
-    const unsigned long long keptReadme = FileIdentity(m_installation.Path("readme.txt"));
+    PressAndExpectTheUpdate();
+}
 
-    ChildProcess main({m_installation.MainProgram()});
-    const std::string mainPid = std::to_string(main.Pid());
-    ASSERT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 running, pid " + mainPid);
-
-    const WindowId window = StartUpdater();
-    ASSERT_NE(window, 0u) << "no window with the button";
-    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
-
-    EXPECT_EQ(main.ReadLine(Patience), "Ravelto.exe 1.0 quitting on SIGTERM, pid " + mainPid);
-    EXPECT_EQ(main.Wait(Patience), 0);
-    int status = -1;
-    ASSERT_TRUE(m_updater->WaitForEnd(&status)) << "the updater has not ended";
-    EXPECT_EQ(status, 0);
-
-    for (const ReleasedFile& file : ReleasedFiles())
-    {
-        const wxString path = m_installation.Path(wxString::FromUTF8(file.path));
-        if (file.newer)
-            EXPECT_TRUE(ReadFileBytes(path) == *file.newer) << file.path << " does not hold the file of 2.0";
-        else
-            EXPECT_FALSE(wxFileName::Exists(path)) << file.path << " is still there";
-    }
-    EXPECT_EQ(FileIdentity(m_installation.Path("Ravelto.exe")), keptMain);
-    EXPECT_EQ(FileIdentity(m_installation.Path("readme.txt")), keptReadme);
-    EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 2.0", "2.0"));
-
-    // Started again by the updater, from the installation, now at 2.0.
-    std::vector<pid_t> restarted;
-    EXPECT_TRUE(RunLoopUntil([&] { return !(restarted = ProcessesRunning(m_installation.MainProgram())).empty(); },
-                             Patience));
-    ASSERT_EQ(restarted.size(), 1u);
-    EXPECT_NE(std::to_string(restarted.front()), mainPid);
-    EXPECT_TRUE(RunLoopUntil([&] { return !ShownWindows(restarted.front(), "^Ravelto 2\\.0$").empty(); }, Patience));
+TEST_F(EndToEndTest, SignedUpdateSucceeds)
+{
+    ServeSignedReleases();
+    PressAndExpectTheUpdate();
 }
 
 TEST_F(EndToEndTest, UpToDateInstallationShowsTheLabelAndNoButton)
@@ -257,6 +304,91 @@ TEST_P(MissingSkinTest, ShowsTheSkinBoxInsteadOfTheWindowAndEnds)
 
 INSTANTIATE_TEST_SUITE_P(Packages, MissingSkinTest,
                          testing::Values(Installation::SkinPackage::Missing, Installation::SkinPackage::Broken),
-                         [](const testing::TestParamInfo<Installation::SkinPackage>& info) {
-                             return std::string(NameOf(info.param));
+                         [](const testing::TestParamInfo<Installation::SkinPackage>& testInfo) {
+                             return std::string(NameOf(testInfo.param));
                          });
+
+namespace
+{
+// Every file of a folder below it, with its bytes.
+std::map<std::string, std::string> FolderContent(const wxString& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    const fs::path root(folder.utf8_string());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = ReadFileBytes(wxString::FromUTF8(entry.path().string()));
+    }
+    return files;
+}
+
+// What a man in the middle writes into the answer.
+struct Forgery
+{
+    const char* name;
+    std::function<std::string(const std::string&)> rewrite;
+};
+
+// Another hash for the main program in the newest version's list: without
+// the signature the updater would fetch and install a file of the
+// attacker's choosing.
+std::string ForgeMainProgramHash(const std::string& answer)
+{
+    std::string forged = answer;
+    const std::string genuine = Fingerprint::OfFile(RAVELTO_SAMPLE_MAIN);
+    const std::string::size_type at = forged.rfind(genuine);
+    if (at != std::string::npos)
+        forged.replace(at, genuine.size(), Fingerprint::OfBytes("not the main program"));
+    return forged;
+}
+
+// "Up to date": updates frozen.
+std::string ForgeUpToDate(const std::string&)
+{
+    return "0";
+}
+
+class ForgedAnswerTest : public EndToEndTest, public testing::WithParamInterface<Forgery>
+{
+};
+
+void PrintTo(const Forgery& forgery, std::ostream* out)
+{
+    *out << forgery.name;
+}
+} // namespace
+
+TEST_P(ForgedAnswerTest, IsRefusedWithOneBoxAndChangesNothing)
+{
+    const std::string publicKey = ServeSignedReleases();
+    m_installation.RecordVersion("Ravelto 1.0", "1.0");
+    RewritingProxy proxy(m_service->HostPort(), GetParam().rewrite);
+    m_installation.UseService(proxy.HostPort(), publicKey);
+    const std::map<std::string, std::string> before = FolderContent(m_installation.Path(""));
+
+    const WindowId window = StartMainAndPressTheButton();
+    ASSERT_NE(window, 0u);
+
+    const std::vector<WindowId> boxes = m_updater->WaitForDialogs(1);
+    ASSERT_EQ(boxes.size(), 1u) << "no message box, or more than one";
+    // Its text is the window test's to read; here the proxy's counts and the
+    // button that comes back tell this box from the network error's.
+    EXPECT_EQ(proxy.Rewritten(), 1);
+    EXPECT_EQ(proxy.SignatureRequests(), 1);
+    ASSERT_TRUE(PressReturn(boxes.front()));
+    EXPECT_TRUE(m_updater->WaitForDialogs(0).empty());
+    // Unlike a network error, a refused answer gives the button back.
+    EXPECT_TRUE(RunLoopUntil([&] { return ButtonShown(window); }, Patience));
+
+    EXPECT_EQ(m_main->ReadLine(std::chrono::milliseconds(500)), "") << "the main program was asked to quit";
+    EXPECT_EQ(ProcessesRunning(m_installation.MainProgram()), std::vector<pid_t>{m_main->Pid()});
+    EXPECT_TRUE(m_updater->Running());
+    EXPECT_TRUE(FolderContent(m_installation.Path("")) == before) << "the installation changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxy, ForgedAnswerTest,
+                         testing::Values(Forgery{"MainProgramHash", ForgeMainProgramHash},
+                                         Forgery{"UpToDate", ForgeUpToDate}),
+                         [](const testing::TestParamInfo<Forgery>& testInfo) { return std::string(testInfo.param.name); });

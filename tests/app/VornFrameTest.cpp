@@ -232,6 +232,37 @@ TEST_F(VornFrameTest, ButtonOutcomes)
     }
 }
 
+TEST_F(VornFrameTest, ButtonWithAKeyRefusesAnswersWithoutTheirSignature)
+{
+    // "0" would freeze updates; the other would plan a whole version.
+    for (const char* body : {"0", R"({"LastVersion":{"status":1,"name":"R","version":"2","data":[]}})"})
+    {
+        SCOPED_TRACE(body);
+        m_frame->GetFileLabel()->SetLabel(L"文件名称");
+        m_frame->GetButton()->Show();
+        std::vector<std::string> requests;
+        LocalServer server;
+        server.Server().Get(R"(/Down/swupdate/t/pc/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
+            requests.push_back(req.matches[1]);
+            if (requests.back() == "v/0")
+                res.set_content(body, "application/json");
+            else
+                res.status = 404;
+        });
+        UpdaterSettings settings = FastSettings(server.HostPort());
+        settings.publicKeys = {"11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo="};
+        InstallUpdaterSettings(settings);
+
+        MessageBoxAnswerer answerer;
+        PressButton();
+        EXPECT_EQ(answerer.m_messages, std::vector<wxString>{L"Message: 更新数据签名无效"});
+        EXPECT_TRUE(m_frame->GetButton()->IsShown());
+        EXPECT_EQ(Label(), L"文件名称") << "the answer was read";
+        EXPECT_EQ(m_frame->GetContext().CountWorkers(), 0u);
+        EXPECT_EQ(requests, (std::vector<std::string>{"v/0", "s/0"}));
+    }
+}
+
 TEST_F(VornFrameTest, ButtonWithoutServiceHostSaysSoAndComesBack)
 {
     MessageBoxAnswerer answerer;

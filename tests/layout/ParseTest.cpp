@@ -188,5 +188,5 @@ TEST_P(ParseTable, ReadsTreeOrReportsMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, ParseTable, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ParseCase>& testInfo) { return std::string(testInfo.param.name); });
 } // namespace

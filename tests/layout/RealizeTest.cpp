@@ -304,7 +304,7 @@ const VerifyCase VerifyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, VerifyTable, testing::ValuesIn(VerifyCases),
-                         [](const testing::TestParamInfo<VerifyCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<VerifyCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Realize, AsksAboutUnreferencedLabelsAndKeepsTheLayoutOnNo)
 {

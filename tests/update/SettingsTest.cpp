@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "TestSupport.h"
+
 #include "update/Settings.h"
 
 #include <wx/utils.h>
@@ -44,6 +46,32 @@ TEST_F(SettingsTest, RequestUrlForms)
     EXPECT_EQ(UrlFor("https://update.example/", "1"), "https://update.example/Down/swupdate/t/pc/v/1");
     EXPECT_EQ(UrlFor("http://update.example/base", "1"), "http://update.example/base/Down/swupdate/t/pc/v/1");
     EXPECT_EQ(UrlFor("", "1"), "(none: )");
+
+    UrlFor("update.example:8080/", "3.2.1");
+    wxString url;
+    EXPECT_TRUE(BuildSignatureUrl("3.2.1", url));
+    EXPECT_EQ(url, "http://update.example:8080/Down/swupdate/t/pc/s/3.2.1") << "beside that request's answer";
+}
+
+TEST_F(SettingsTest, PublicKeysFromTheIniAddToTheBuiltInOnes)
+{
+    const std::vector<std::string> builtIn = ReadUpdaterSettings().publicKeys;
+    m_folder.Write("updater.ini", "[security]\npublic_keys = keyA= ,keyB=,, keyA=\n");
+    std::vector<std::string> expected = builtIn;
+    expected.push_back("keyA=");
+    expected.push_back("keyB=");
+    EXPECT_EQ(ReadUpdaterSettings().publicKeys, expected);
+}
+
+TEST_F(SettingsTest, StartUpTracesThatAnswersAreNotVerifiedWithoutAKey)
+{
+    TraceCapture traces;
+    const bool noKey = ReadUpdaterSettings().publicKeys.empty();
+    m_folder.Write("updater.ini", "[security]\npublic_keys = keyA=\n");
+    ReadUpdaterSettings();
+    const std::vector<wxString> expected =
+        noKey ? std::vector<wxString>{"update answers are not verified: no public key configured"} : std::vector<wxString>{};
+    EXPECT_EQ(traces.Messages(), expected);
 }
 
 TEST_F(SettingsTest, IniFileThenEnvironment)

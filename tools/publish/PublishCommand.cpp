@@ -1,5 +1,7 @@
 #include "PublishCommand.h"
 
+#include "AnswerSigning.h"
+#include "KeygenCommand.h"
 #include "ProgressLine.h"
 #include "ReleaseStore.h"
 #include "ServiceContent.h"
@@ -59,6 +61,7 @@ struct CommandSpec
 int Check(const Invocation& given, Session& session);
 int Serve(const Invocation& given, Session& session);
 int Export(const Invocation& given, Session& session);
+int Keygen(const Invocation& given, Session& session);
 
 // Each command with its operands and options: the parser, the usage and
 // the help are all read from here.
@@ -72,14 +75,23 @@ const std::vector<CommandSpec>& Commands()
          {{"--listen", "HOST:PORT", "where to listen, 127.0.0.1:8080 by default; port 0 takes a free port"},
           {"--base-url", "URL", "start of every file URL, the listening address by default"},
           {"--threads", "N", "requests served at once, 256 by default"},
-          {"--quiet", nullptr, "no access log"}},
+          {"--quiet", nullptr, "no access log"},
+          {kSigningKeyOption, "PRIVATE.pem", "sign every answer with this key (made by keygen)"},
+          {kExpiresInOption, "DAYS", "with --signing-key: the signatures expire after DAYS days"}},
          Serve},
         {"export",
          {"STORE", "OUTDIR"},
          "Writes the answers and files as a static tree for a web server or CDN.",
          {{"--base-url", "URL", "start of every file URL", true},
-          {"--link-from", "STORE", "hard-link the files from the store itself (the same STORE)"}},
+          {"--link-from", "STORE", "hard-link the files from the store itself (the same STORE)"},
+          {kSigningKeyOption, "PRIVATE.pem", "sign every answer with this key (made by keygen)"},
+          {kExpiresInOption, "DAYS", "with --signing-key: the signatures expire after DAYS days"}},
          Export},
+        {"keygen",
+         {"PRIVATE.pem"},
+         "Makes an Ed25519 key pair: writes the private key (owner-only) and prints the public key.",
+         {},
+         Keygen},
     };
     return commands;
 }
@@ -272,7 +284,10 @@ int Serve(const Invocation& given, Session& session)
     if (!baseUrl)
         ParseBaseUrl(listening, base, error);
 
-    service.Publish(BuildServiceContent(store, base));
+    ServiceContent content = BuildServiceContent(store, base);
+    if (const int status = SignServiceContent(given.options, content, session.err))
+        return status;
+    service.Publish(std::move(content));
     if (!given.Has("--quiet"))
         service.LogRequestsTo(session.out);
     service.LogProblemsTo(session.err);
@@ -303,6 +318,9 @@ int Export(const Invocation& given, Session& session)
     ReleaseStore store;
     if (!LoadStore(given.operands[0], store, session))
         return 1;
+    ServiceContent content = BuildServiceContent(store, base);
+    if (const int status = SignServiceContent(given.options, content, session.err))
+        return status;
     std::uint64_t bytes = 0;
     for (const Release& release : store.releases)
     {
@@ -311,7 +329,7 @@ int Export(const Invocation& given, Session& session)
     }
     ProgressLine progress(session.err, session.terminal, PacingFor(session), "written", store.FileCount(), bytes);
     options.progress = [&progress](std::size_t files, std::uint64_t done) { progress.Update(files, done); };
-    error = ExportTree(store, base, BuildServiceContent(store, base), given.operands[1], options);
+    error = ExportTree(store, base, content, given.operands[1], options);
     progress.Finish();
     if (!error.empty())
     {
@@ -320,6 +338,11 @@ int Export(const Invocation& given, Session& session)
     }
     session.out << "exported " << store.releases.size() << " versions, " << store.FileCount() << " files\n";
     return 0;
+}
+
+int Keygen(const Invocation& given, Session& session)
+{
+    return RunKeygen(given.operands[0], session.out, session.err);
 }
 }
 

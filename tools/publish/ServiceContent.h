@@ -1,6 +1,7 @@
 #ifndef RAVELTO_PUBLISH_SERVICECONTENT_H
 #define RAVELTO_PUBLISH_SERVICECONTENT_H
 
+#include "AnswerSigning.h"
 #include "ReleaseStore.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ struct ServiceContent
     std::string fallback;
     // By the URL path (unescaped, as a request carries it) of each file.
     std::map<std::string, ServedFile> files;
+    // Beside the answers, when the publisher signs them.
+    AnswerSignatures signatures;
 
     const std::string& AnswerFor(const std::string& version) const;
 };

@@ -147,7 +147,7 @@ std::string ListenLine(const BaseUrl& base)
 
 // Unknown versions, the empty one included (its path is the folder itself),
 // find no answer file and get the fallback; nothing else is served.
-std::string NginxServerBlock(const BaseUrl& base, const fs::path& root)
+std::string NginxServerBlock(const BaseUrl& base, const fs::path& root, const AnswerSignatures& signatures)
 {
     const std::string answers = kAnswerPath;
     return "# The Ravelto update service as a static tree.\n"
@@ -165,7 +165,8 @@ std::string NginxServerBlock(const BaseUrl& base, const fs::path& root)
            "        internal;\n"
            "        types { }\n"
            "        default_type application/json;\n"
-           "    }\n"
+           "    }\n" +
+           NginxSignatureLocations(signatures) +
            "    location " + base.path + "/files/ {\n"
            "        types { }\n"
            "        default_type application/octet-stream;\n"
@@ -195,6 +196,13 @@ std::string ExportTree(const ReleaseStore& store, const BaseUrl& base, const Ser
     }
     if (!WriteBytes(root / kUnknownVersionFile, content.fallback))
         return "cannot write the answer for unknown versions";
+    for (const auto& [version, signature] : content.signatures.byVersion)
+    {
+        if (!WriteBytes(root / (kSignaturePath + 1) / version, signature))
+            return "cannot write the signature for " + version;
+    }
+    if (!content.signatures.IsEmpty() && !WriteBytes(root / kUnknownVersionSignatureFile, content.signatures.fallback))
+        return "cannot write the signature for unknown versions";
 
     const fs::path filesRoot = root / (base.path.empty() ? std::string() : base.path.substr(1)) / "files";
     FilePlacer placer(options);
@@ -207,7 +215,7 @@ std::string ExportTree(const ReleaseStore& store, const BaseUrl& base, const Ser
                 return placed;
         }
     }
-    if (!WriteBytes(root / kNginxFile, NginxServerBlock(base, root)))
+    if (!WriteBytes(root / kNginxFile, NginxServerBlock(base, root, content.signatures)))
         return std::string("cannot write ") + kNginxFile;
     return std::string();
 }

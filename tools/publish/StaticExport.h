@@ -22,6 +22,8 @@ struct ExportOptions
 // any web server or CDN:
 //   OUTDIR/Down/swupdate/t/pc/v/VERSION       the answer for each version
 //   OUTDIR/Down/swupdate/t/pc/unknown-version the answer for any other
+//   OUTDIR/Down/swupdate/t/pc/s/VERSION       its signature, when signed
+//   OUTDIR/Down/swupdate/t/pc/unknown-version-signature
 //   OUTDIR/BASEPATH/files/VERSION/...         the files
 //   OUTDIR/nginx-server.conf                  a server block for nginx
 // The folder must be new or empty, so that nothing of an earlier release

@@ -166,6 +166,8 @@ void UpdateService::Stop()
 void UpdateService::Answer(const httplib::Request& request, httplib::Response& response)
 {
     const std::string& path = request.path;
+    if (ServeSignature(m_content->signatures, path, response))
+        return;
     const std::size_t prefix = std::strlen(kAnswerPath);
     if (path.compare(0, prefix, kAnswerPath) == 0)
     {

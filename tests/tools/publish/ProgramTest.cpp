@@ -199,8 +199,10 @@ TEST(Program, CommandLineUsageAndErrors)
     dir.FillTwoVersions();
     const std::string missing = dir.PathOf("no such store");
     const std::string serveUsage =
-        "usage: ravelto-publish serve STORE [--listen HOST:PORT] [--base-url URL] [--threads N] [--quiet]";
-    const std::string exportUsage = "usage: ravelto-publish export STORE OUTDIR --base-url URL [--link-from STORE]";
+        "usage: ravelto-publish serve STORE [--listen HOST:PORT] [--base-url URL] [--threads N] [--quiet] "
+        "[--signing-key PRIVATE.pem] [--expires-in DAYS]";
+    const std::string exportUsage = "usage: ravelto-publish export STORE OUTDIR --base-url URL [--link-from STORE] "
+                                    "[--signing-key PRIVATE.pem] [--expires-in DAYS]";
     const std::string globalUsage = "usage: ravelto-publish check STORE";
     const struct
     {

@@ -93,4 +93,4 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"ArgumentBeforeTheFile", {"3.1-beta"}, std::string("2.0\n"), "3.1-beta"},
         VersionCase{"NeitherGivesUnknown", {}, std::nullopt, "unknown"},
         VersionCase{"EmptyFileGivesUnknown", {}, std::string(""), "unknown"}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<VersionCase>& testInfo) { return std::string(testInfo.param.name); });
