@@ -1,9 +1,10 @@
 #include "FileList.h"
 
-wxString LookUp(const FileTextMap& map, const wxString& name)
+const wxString& LookUp(const FileTextMap& map, const wxString& name)
 {
+    static const wxString none;
     const FileTextMap::const_iterator found = map.find(name);
-    return found == map.end() ? wxString() : found->second;
+    return found == map.end() ? none : found->second;
 }
 
 void FileList::Clear()
@@ -14,6 +15,13 @@ void FileList::Clear()
     url.clear();
     usepath.clear();
     size.clear();
+}
+
+void FileList::Reserve(size_t files)
+{
+    names.reserve(files);
+    for (FileTextMap* map : {&hash, &thisversion, &url, &usepath, &size})
+        map->reserve(files);
 }
 
 void RemovalList::Clear()

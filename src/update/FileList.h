@@ -3,13 +3,13 @@
 
 #include <wx/string.h>
 
-#include <map>
+#include <unordered_map>
 #include <vector>
 
-typedef std::map<wxString, wxString> FileTextMap;
+typedef std::unordered_map<wxString, wxString> FileTextMap;
 
 // The text stored under a name, or the empty text for a name the map lacks.
-wxString LookUp(const FileTextMap& map, const wxString& name);
+const wxString& LookUp(const FileTextMap& map, const wxString& name);
 
 // The files of one version, or of the download plan, as the service lists
 // them. The names keep the service's order and may repeat; the maps are
@@ -24,6 +24,9 @@ struct FileList
     FileTextMap size;
 
     void Clear();
+    // Room for this many files, so that a large list is filled without
+    // growing its maps again and again.
+    void Reserve(size_t files);
 };
 
 // The installed files that the newest version no longer has.

@@ -3,7 +3,12 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -21,14 +26,32 @@ bool IsStatus(const Json::Value& value)
     return value.isConvertibleTo(Json::intValue);
 }
 
+bool IsFileField(const char* key, const char* end)
+{
+    const size_t length = static_cast<size_t>(end - key);
+    for (const char* field : kFileFields)
+    {
+        if (std::strlen(field) == length && std::memcmp(key, field, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+// One walk over the members: only a member that is not text needs its name
+// looked at, and a sound answer has none.
 bool IsFileEntry(const Json::Value& entry)
 {
     if (!entry.isObject())
         return false;
-    for (const char* field : kFileFields)
+    for (Json::Value::const_iterator member = entry.begin(); member != entry.end(); ++member)
     {
-        if (!IsTextField(entry[field]))
-            return false;
+        const char* end = nullptr;
+        if (!IsTextField(*member))
+        {
+            const char* key = member.memberName(&end);
+            if (IsFileField(key, end))
+                return false;
+        }
     }
     return true;
 }
@@ -48,12 +71,7 @@ bool IsVersionObject(const Json::Value& version, bool isLatest)
         return true;
     if (!data.isArray())
         return false;
-    for (Json::ArrayIndex i = 0; i < data.size(); ++i)
-    {
-        if (!IsFileEntry(data[i]))
-            return false;
-    }
-    return true;
+    return std::all_of(data.begin(), data.end(), IsFileEntry);
 }
 
 // The answer is checked whole before anything is read from it, so that an
@@ -64,9 +82,65 @@ bool HasExpectedShape(const Json::Value& root)
         && IsVersionObject(root["LastVersion"], true);
 }
 
+bool IsAscii(const char* begin, const char* end)
+{
+    return std::all_of(begin, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A field's text: a string decoded from UTF-8 (empty when it is not valid
+// UTF-8), "true" or "false", or empty. Written into the text in place: a
+// large answer has hundreds of thousands of them.
+void ReadText(const Json::Value& value, wxString& text)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (value.isBool())
+    {
+        begin = value.asBool() ? "true" : "false";
+        end = begin + std::strlen(begin);
+    }
+    else if (!value.isString() || !value.getString(&begin, &end))
+    {
+        text.clear();
+        return;
+    }
+    if (IsAscii(begin, end))
+    {
+        // Widened as they are: ASCII needs no decoding.
+        thread_local std::wstring wide;
+        wide.assign(begin, end);
+        text.assign(wide.data(), wide.size());
+        return;
+    }
+    wxString decoded = wxString::FromUTF8(begin, static_cast<size_t>(end - begin));
+    text.swap(decoded);
+}
+
 wxString Text(const Json::Value& value)
 {
-    return wxString::FromUTF8(value.asString());
+    wxString text;
+    ReadText(value, text);
+    return text;
+}
+
+// The first text stays for a name that is already there.
+void StoreField(FileTextMap& map, const wxString& name, const Json::Value& value)
+{
+    const auto [slot, added] = map.try_emplace(name);
+    if (added)
+        ReadText(value, slot->second);
+}
+
+// The body as UTF-8 for the JSON reader. An answer is mostly ASCII (non-ASCII
+// names usually come as \u escapes), and ASCII is narrowed as it is.
+std::string Utf8Bytes(const wxString& body)
+{
+    const std::wstring& wide = body.ToStdWstring();
+    if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return static_cast<unsigned long>(c) >= 0x80; }))
+        return body.utf8_string();
+    std::string bytes(wide.size(), '\0');
+    std::transform(wide.begin(), wide.end(), bytes.begin(), [](wchar_t c) { return static_cast<char>(c); });
+    return bytes;
 }
 
 int Status(const Json::Value& version)
@@ -79,7 +153,7 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
 {
     // The body's UTF-8 goes to the reader as it came: raw non-ASCII text and
     // \u escapes both arrive intact, whatever the locale.
-    const std::string bytes = body.utf8_string();
+    const std::string bytes = Utf8Bytes(body);
     Json::Value root;
     try
     {
@@ -106,7 +180,7 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
         ReadFileList(m_latest, latest["data"]);
     }
     if (installedListed)
-        ReadFileList(m_installed, installed["data"]);
+        ReadFileList(m_installed, installed["data"], ComparedFields);
     PostNotification(NotifyChecking, wxString::FromUTF8("正在获取远端数据.."));
 
     if (installedListed)
@@ -114,22 +188,26 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
     return latestListed ? AnswerLatestOnly : AnswerNone;
 }
 
-void UpdateContext::ReadFileList(FileList& list, const Json::Value& data)
+void UpdateContext::ReadFileList(FileList& list, const Json::Value& data, ListFields fields)
 {
     list.Clear();
+    std::vector<std::pair<FileTextMap*, const char*>> kept = {{&list.hash, "hash"}, {&list.usepath, "usepath"}};
+    if (fields == AllFields)
+        kept.insert(kept.end(), {{&list.size, "size"}, {&list.url, "url"}, {&list.thisversion, "thisversion"}});
+    list.names.reserve(data.size());
+    for (const auto& [map, key] : kept)
+        map->reserve(data.size());
+
     const wxString before = wxString::FromUTF8("正在获取解析远端数据..");
     const wxString after = wxString::FromUTF8("文件");
-    for (Json::ArrayIndex i = 0; i < data.size(); ++i)
+    for (const Json::Value& entry : data)
     {
-        const Json::Value& entry = data[i];
-        const wxString name = Text(entry["name"]);
-        list.names.push_back(name);
+        list.names.emplace_back();
+        wxString& name = list.names.back();
+        ReadText(entry["name"], name);
         PostNotification(NotifyChecking, before + name + after);
-        // emplace keeps the first entry's values for a repeated name.
-        list.size.emplace(name, Text(entry["size"]));
-        list.url.emplace(name, Text(entry["url"]));
-        list.hash.emplace(name, Text(entry["hash"]));
-        list.thisversion.emplace(name, Text(entry["thisversion"]));
-        list.usepath.emplace(name, Text(entry["usepath"]));
+        // The first entry's values stay for a repeated name.
+        for (const auto& [map, key] : kept)
+            StoreField(*map, name, entry[key]);
     }
 }

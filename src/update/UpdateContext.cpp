@@ -18,10 +18,11 @@ void UpdateContext::PostNotification(int code, const wxString& text)
 {
     if (m_window == nullptr)
         return;
-    wxCommandEvent event(wxEVT_MENU, ID_UPDATE_NOTIFY);
-    event.SetInt(code);
-    event.SetString(text);
-    m_window->AddPendingEvent(event);
+    // Queued as made: what AddPendingEvent does, without a copy to clone.
+    auto* event = new wxCommandEvent(wxEVT_MENU, ID_UPDATE_NOTIFY);
+    event->SetInt(code);
+    event->SetString(text);
+    m_window->QueueEvent(event);
 }
 
 bool UpdateContext::SetDownloadStream(wxInputStream* stream)

@@ -4,8 +4,9 @@
 
 #include "platform/Trace.h"
 
-#include <deque>
-#include <map>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -17,11 +18,16 @@ wxString Text(const char* utf8)
 void PlanFile(FileList& plan, const FileList& latest, const wxString& name)
 {
     plan.names.push_back(name);
-    plan.size[name] = LookUp(latest.size, name);
-    plan.url[name] = LookUp(latest.url, name);
-    plan.hash[name] = LookUp(latest.hash, name);
-    plan.thisversion[name] = LookUp(latest.thisversion, name);
-    plan.usepath[name] = LookUp(latest.usepath, name);
+    plan.size.insert_or_assign(name, LookUp(latest.size, name));
+    plan.url.insert_or_assign(name, LookUp(latest.url, name));
+    plan.hash.insert_or_assign(name, LookUp(latest.hash, name));
+    plan.thisversion.insert_or_assign(name, LookUp(latest.thisversion, name));
+    plan.usepath.insert_or_assign(name, LookUp(latest.usepath, name));
+}
+
+std::wstring_view View(const wxString& text)
+{
+    return text.ToStdWstring();
 }
 } // namespace
 
@@ -63,39 +69,58 @@ bool UpdateContext::CheckUpdate(const wxString& body, AnswerOutcome* outcome)
 
 void UpdateContext::PlanWholeVersion()
 {
+    m_plan.Reserve(m_latest.names.size());
     for (const wxString& name : m_latest.names)
         PlanFile(m_plan, m_latest, name);
 }
 
 // Gives exactly the result of searching the installed list from its start
 // for each newest file in turn (first match, plan order, removal order),
-// without the quadratic cost: a queue of positions per installed name
-// stands for "the first entry not yet taken".
+// without the quadratic cost: per installed name, its first entry not yet
+// taken, and the entries of a repeated name chained in list order.
 void UpdateContext::CompareVersions()
 {
+    const wxString same = Text("完全相同 直接杀掉：");
+    const wxString changed = Text("需要更新文件：");
+    const wxString added = Text("新增文件：");
+    const wxString removed = Text("需要删除文件");
+
     WriteTrace(Text("=================文件对比===============================================\n"));
-    std::map<wxString, std::deque<size_t>> positions;
-    for (size_t i = 0; i < m_installed.names.size(); ++i)
-        positions[m_installed.names[i]].push_back(i);
-    std::vector<bool> taken(m_installed.names.size(), false);
+    const std::vector<wxString>& installed = m_installed.names;
+    const size_t none = std::numeric_limits<size_t>::max();
+    std::vector<size_t> nextSameName(installed.size(), none);
+    // Keys view the installed names, which stay in place until the end.
+    std::unordered_map<std::wstring_view, size_t> firstUntaken;
+    firstUntaken.reserve(installed.size());
+    for (size_t i = installed.size(); i-- > 0;)
+    {
+        const auto [slot, fresh] = firstUntaken.try_emplace(View(installed[i]), i);
+        if (!fresh)
+        {
+            nextSameName[i] = slot->second;
+            slot->second = i;
+        }
+    }
+    std::vector<bool> taken(installed.size(), false);
+    m_plan.Reserve(m_latest.names.size());
 
     for (const wxString& name : m_latest.names)
     {
-        const auto found = positions.find(name);
-        if (found != positions.end() && !found->second.empty())
+        const auto found = firstUntaken.find(View(name));
+        if (found != firstUntaken.end() && found->second != none)
         {
-            taken[found->second.front()] = true;
-            found->second.pop_front();
+            taken[found->second] = true;
+            found->second = nextSameName[found->second];
             if (LookUp(m_latest.hash, name) == LookUp(m_installed.hash, name))
             {
-                WriteTrace(Text("完全相同 直接杀掉：") + name + "\n");
+                WriteTrace(same + name + "\n");
                 continue;
             }
-            WriteTrace(Text("需要更新文件：") + name + "\n");
+            WriteTrace(changed + name + "\n");
         }
         else
         {
-            WriteTrace(Text("新增文件：") + name + "\n");
+            WriteTrace(added + name + "\n");
         }
         PlanFile(m_plan, m_latest, name);
     }
@@ -106,7 +131,7 @@ void UpdateContext::CompareVersions()
     for (size_t i = 0; i < taken.size(); ++i)
     {
         if (!taken[i])
-            remaining.push_back(m_installed.names[i]);
+            remaining.push_back(installed[i]);
     }
     m_installed.names.swap(remaining);
     if (m_installed.names.empty())
@@ -115,8 +140,8 @@ void UpdateContext::CompareVersions()
     m_removals.Clear();
     for (const wxString& name : m_installed.names)
     {
-        WriteTrace(Text("需要删除文件") + name + "\n");
+        WriteTrace(removed + name + "\n");
         m_removals.names.push_back(name);
-        m_removals.usepath[name] = LookUp(m_installed.usepath, name);
+        m_removals.usepath.insert_or_assign(name, LookUp(m_installed.usepath, name));
     }
 }

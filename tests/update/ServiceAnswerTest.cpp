@@ -51,6 +51,8 @@ const ShapeCase kShapeCases[] = {
     {"{\"LastVersion\":{\"status\":true}}", AnswerLatestOnly},
     {"{\"LastVersion\":{\"status\":-3,\"data\":null}}", AnswerLatestOnly},
     {"{\"LastVersion\":{\"status\":1,\"data\":[{\"name\":\"a\",\"size\":true,\"url\":null}]}}", AnswerLatestOnly},
+    // Members other than the six fields may be of any kind.
+    {"{\"LastVersion\":{\"status\":1,\"data\":[{\"name\":\"a\",\"sizes\":1,\"nam\":[],\"x\":{}}]}}", AnswerLatestOnly},
     {"{\"LastVersion\":{\"status\":1},\"CurrentVersion\":{\"status\":2}}", AnswerInstalledKnown},
     // An installed version without a newest one leads nowhere.
     {"{\"LastVersion\":{\"status\":0},\"CurrentVersion\":{\"status\":1}}", AnswerNone},
@@ -116,6 +118,21 @@ TEST_F(ServiceAnswerTest, EntriesAreReadWithTheirFieldsAndNotificationsInOrder)
         {0, before + "old.dll" + after}, {0, U8("正在获取远端数据..")},
     };
     EXPECT_EQ(m_window.Deliver(), expected);
+}
+
+TEST_F(ServiceAnswerTest, FieldTextsFollowTheReaderRules)
+{
+    // Booleans read as their names, null and missing as empty, non-ASCII
+    // text decoded whether raw or escaped.
+    const char* body = "{\"LastVersion\":{\"status\":1,\"data\":[{\"name\":\"a\",\"size\":true,\"url\":null,"
+                       "\"hash\":\"\\u00e9\",\"thisversion\":false,\"usepath\":\"\\\\\xe6\x96\x87\\\\\"}]}}";
+    ASSERT_EQ(m_context.ReadAnswer(U8(body)), AnswerLatestOnly);
+    const FileList& latest = m_context.m_latest;
+    EXPECT_EQ(LookUp(latest.size, "a"), "true");
+    EXPECT_EQ(LookUp(latest.thisversion, "a"), "false");
+    EXPECT_EQ(LookUp(latest.url, "a"), "");
+    EXPECT_EQ(LookUp(latest.hash, "a"), U8("\xc3\xa9"));
+    EXPECT_EQ(LookUp(latest.usepath, "a"), U8("\\\xe6\x96\x87\\"));
 }
 
 TEST_F(ServiceAnswerTest, ListsAreEmptiedBeforeReadingAndKeptWhenNotRead)
