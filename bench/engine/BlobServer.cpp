@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -60,9 +61,14 @@ BlobServer::BlobServer()
     int fds[2];
     if (::pipe(fds) != 0)
         throw std::runtime_error("pipe");
+    const pid_t parent = ::getpid();
     m_child = ::fork();
     if (m_child == 0)
     {
+        // However the benchmark ends, killed or crashed included, its
+        // server goes with it instead of serving on alone.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            std::_Exit(1);
         ::close(fds[0]);
         Serve(fds[1]);
     }

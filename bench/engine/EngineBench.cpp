@@ -1,6 +1,6 @@
 // Figures for the update engine, printed as a table. Run by hand:
 //   engine_bench [download_mb [paced_mb [memory_mb [entries]]]]
-// (defaults 200, 5, 1024, 20000).
+// (defaults 200, 5, 1024, 20000; each a whole number above 0).
 #include "BenchWindow.h"
 #include "BlobServer.h"
 
@@ -16,9 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -211,15 +213,63 @@ void CheckUpdateFigures(int entries)
                 "plan %zu, removals %zu); reading the answer alone %.3f s; jsoncpp parse alone %.3f s\n",
                 entries, entries, body.size(), check, checkWall, planned, removed, readOnly, parseOnly);
 }
+
+struct Options
+{
+    std::uint64_t downloadMb = 200;
+    std::uint64_t pacedMb = 5;
+    std::uint64_t memoryMb = 1024;
+    std::uint64_t entries = 20000;
+};
+
+// A whole number from 1 to the limit, written with digits only.
+bool ParseCount(const char* text, std::uint64_t limit, std::uint64_t& count)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value == 0 || value > limit)
+        return false;
+    count = value;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    // Sizes stay far below what a byte count can hold; entries fit an int.
+    const std::uint64_t maxMb = 1 << 20;
+    std::uint64_t* const counts[] = {&options.downloadMb, &options.pacedMb, &options.memoryMb, &options.entries};
+    const std::uint64_t limits[] = {maxMb, maxMb, maxMb, 10000000};
+    if (argc - 1 > static_cast<int>(std::size(counts)))
+        return false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!ParseCount(argv[i], limits[i - 1], *counts[i - 1]))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    Options options;
+    const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+    if (help || !ParseOptions(argc, argv, options))
+    {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: %s [download_mb [paced_mb [memory_mb [entries]]]]\n"
+                     "  whole numbers above 0; defaults 200, 5, 1024 and 20000\n",
+                     argv[0]);
+        return help ? 0 : 2;
+    }
     const std::uint64_t mb = 1024 * 1024;
-    const std::uint64_t downloadSize = (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 200) * mb;
-    const std::uint64_t pacedSize = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 5) * mb;
-    const std::uint64_t memorySize = (argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1024) * mb;
-    const int entries = argc > 4 ? std::atoi(argv[4]) : 20000;
+    const std::uint64_t downloadSize = options.downloadMb * mb;
+    const std::uint64_t pacedSize = options.pacedMb * mb;
+    const std::uint64_t memorySize = options.memoryMb * mb;
+    const int entries = static_cast<int>(options.entries);
 
     BlobServer server;  // forked before the toolkit starts
     wxInitializer toolkit(argc, argv);
