@@ -5,7 +5,6 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinStaticText.h"
 #include "skin/SkinButton.h"
-#include "update/HttpInputStream.h"
 #include "update/ProgramFolder.h"
 #include "update/Settings.h"
 
@@ -37,7 +36,6 @@ bool MyApp::OnInit()
         return false;
 
     wxInitAllImageHandlers();
-    InitHttpClient();
 
     m_programFolder = ExecutableFolder();
     ProgramFolder = m_programFolder;
@@ -52,7 +50,6 @@ bool MyApp::OnInit()
     }
 
     VornFrame* frame = new VornFrame(L"Ravelto升级程序");
-    frame->Show(true);
 
     SkinManager* skins = SkinManager::Get();
     skins->AssignSkin("PlayerFrame", frame);
@@ -63,5 +60,8 @@ bool MyApp::OnInit()
 
     frame->MatchLabelToBody();
     frame->GetFileLabel()->SetLabel(L"文件名称");
+    // Shown once, as it stays: shown before its skin, the window would be
+    // mapped bare, hidden while skinned and mapped again.
+    frame->Show(true);
     return true;
 }

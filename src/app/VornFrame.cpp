@@ -87,10 +87,7 @@ void VornFrame::OnUpdateButton(wxCommandEvent&)
     }
     if (body == "0")
     {
-        wxCommandEvent done(wxEVT_MENU, ID_UPDATE_NOTIFY);
-        done.SetInt(100);
-        done.SetString(L"已是最新版本 不需要更新");
-        AddPendingEvent(done);
+        m_context.PostNotification(100, L"已是最新版本 不需要更新");
         return;
     }
 

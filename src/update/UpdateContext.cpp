@@ -18,11 +18,12 @@ void UpdateContext::PostNotification(int code, const wxString& text)
 {
     if (m_window == nullptr)
         return;
-    // Queued as made: what AddPendingEvent does, without a copy to clone.
+    // Posted from the worker: the event goes over whole, and its text shares
+    // no buffer with a string this thread may still touch.
     auto* event = new wxCommandEvent(wxEVT_MENU, ID_UPDATE_NOTIFY);
     event->SetInt(code);
-    event->SetString(text);
-    m_window->QueueEvent(event);
+    event->SetString(text.Clone());
+    wxQueueEvent(m_window, event);
 }
 
 bool UpdateContext::SetDownloadStream(wxInputStream* stream)
