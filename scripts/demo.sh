@@ -88,13 +88,26 @@ has_window() { [ -n "$(window_of "$1")" ]; }
 window_of_pid() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
 has_window_of_pid() { [ -n "$(window_of_pid "$1")" ]; }
 
+# A picture of the screen once it is painted and still; with "changed", once
+# it also differs from the picture before; with "now", at once (the pictures
+# taken while the update moves). A picture that never settles is saved all
+# the same, with a word on the error output.
 shot_number=0
+last_shot=
 screenshot() {
   [ "$headless" = 1 ] || return 0
+  local wait=(--settled)
+  case "${2:-}" in
+    changed) [ -z "$last_shot" ] || wait=(--changed-from "$last_shot") ;;
+    now) wait=() ;;
+  esac
   shot_number=$((shot_number + 1))
   local file
   file=$(printf '%s/%02d-%s.png' "$shots" "$shot_number" "$1")
-  "$build/tools/screenshot/ravelto-screenshot" "$file" && echo "screenshot: ${file#"$repo"/}"
+  "$build/tools/screenshot/ravelto-screenshot" "${wait[@]}" "$file" || true
+  [ -f "$file" ] || return 0
+  last_shot=$file
+  echo "screenshot: ${file#"$repo"/}"
 }
 
 # ---------------------------------------------------------------- build
@@ -106,8 +119,15 @@ cmake --build "$build" -j "$(nproc)" --target RaveltoUpdater ravelto_skin_packag
 sample=$build/tools/sample-main/Ravelto.exe
 publish=$build/tools/publish/ravelto-publish
 
+# The folder is emptied on every run: only one that this script made (and
+# marked) is, never whatever RAVELTO_DEMO_DIR happens to name.
+marker="$demo/.ravelto-demo"
+if [ -e "$demo" ] && [ ! -e "$marker" ]; then
+  fail "$demo exists and is not a demo folder made by this script; name another with RAVELTO_DEMO_DIR"
+fi
 rm -rf "$demo"
 mkdir -p "$store" "$logs" "$shots" "$keys"
+touch "$marker"
 
 # ---------------------------------------------------------------- store
 say "Making a release store with versions 1.0 and 2.0"
@@ -164,21 +184,14 @@ EOF
 
 # ---------------------------------------------------------------- service
 say "Starting the update service"
-port_is_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-port=
-for _ in 1 2 3 4 5; do
-  candidate=$((20000 + RANDOM % 40000))
-  port_is_free "$candidate" || continue
-  "$publish" serve "$store" --listen "127.0.0.1:$candidate" \
-    --signing-key "$keys/publisher.pem" --expires-in 7 >"$logs/publish.log" 2>&1 &
-  pids+=($!)
-  if wait_for 30 grep -q "listening on" "$logs/publish.log"; then
-    port=$candidate
-    break
-  fi
-  kill "${pids[-1]}" 2>/dev/null || true
-done
-[ -n "$port" ] || fail "ravelto-publish did not start (see ${logs#"$repo"/}/publish.log)"
+# Port 0: the system picks a free port, and the service names it.
+"$publish" serve "$store" --listen 127.0.0.1:0 --quiet \
+  --signing-key "$keys/publisher.pem" --expires-in 7 >"$logs/publish.log" 2>&1 &
+pids+=($!)
+wait_for 30 grep -q "listening on" "$logs/publish.log" ||
+  fail "ravelto-publish did not start (see ${logs#"$repo"/}/publish.log)"
+port=$(sed -nE 's|^listening on http://127\.0\.0\.1:([0-9]+),.*|\1|p' "$logs/publish.log")
+[ -n "$port" ] || fail "ravelto-publish named no port (see ${logs#"$repo"/}/publish.log)"
 cat "$logs/publish.log"
 # The updater acts only on answers that this key signed.
 printf '[service]\nhost=127.0.0.1:%s\n[security]\npublic_keys=%s\n' "$port" "$public_key" >"$inst/updater.ini"
@@ -206,7 +219,6 @@ updater=$!
 pids+=("$updater")
 wait_for 20 has_window_of_pid "$updater" || fail "the updater shows no window (see ${logs#"$repo"/}/updater.log)"
 updater_window=$(window_of_pid "$updater")
-sleep 1
 screenshot "started"
 
 if [ "$headless" = 1 ]; then
@@ -216,8 +228,7 @@ if [ "$headless" = 1 ]; then
   read -r bw bh <<<"$(sed -E 's/.* size="([0-9]+),([0-9]+)".*/\1 \2/' <<<"$entry")"
   say "Pressing the button at ($((bx + bw / 2)), $((by + bh / 2))) of the updater window"
   xdotool mousemove --window "$updater_window" $((bx + bw / 2)) $((by + bh / 2))
-  sleep 0.5
-  screenshot "button-under-the-mouse"
+  screenshot "button-under-the-mouse" changed
   xdotool click 1
 else
   say "Press the button in the updater window and watch the update"
@@ -229,7 +240,7 @@ progress=0
 for _ in $(seq 1800); do
   kill -0 "$updater" 2>/dev/null || break
   if [ "$headless" = 1 ] && [ $((progress % 30)) -eq 0 ] && [ "$progress" -lt 360 ]; then
-    screenshot "updating" || true
+    screenshot "updating" now
   fi
   progress=$((progress + 1))
   sleep 0.1
@@ -238,8 +249,7 @@ kill -0 "$updater" 2>/dev/null && fail "the updater has not ended after 3 minute
 wait "$updater" || true
 
 wait_for 20 has_window "Ravelto 2.0" || true
-sleep 0.5
-screenshot "finished"
+screenshot "finished" changed
 
 # ---------------------------------------------------------------- summary
 say "Summary"

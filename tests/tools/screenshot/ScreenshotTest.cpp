@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "TestSupport.h"
 
@@ -120,4 +121,30 @@ TEST_F(ScreenshotTest, RefusesWhatItCannotShootAndWritesNothing)
         EXPECT_EQ(Shoot(c.window), c.exitCode) << c.what;
         EXPECT_FALSE(wxFileExists(Output())) << c.what;
     }
+}
+
+TEST_F(ScreenshotTest, WaitsUntilThePictureHasChangedAndSettled)
+{
+    const std::string program = RAVELTO_SCREENSHOT;
+    const std::string id = Id(m_below).ToStdString();
+    const wxString before = m_folder.Sub("before.png");
+    ASSERT_EQ(RunProgram({program, before.ToStdString(), id}), 0);
+
+    ChildProcess waiting({program, "--changed-from", before.ToStdString(), Output().ToStdString(), id});
+    RunLoopFor(std::chrono::milliseconds(400));
+    const wxColour green(30, 180, 70);
+    m_below->SetBackgroundColour(green);
+    m_below->Refresh();
+    RunLoopFor(std::chrono::milliseconds(300));
+    ASSERT_EQ(waiting.Wait(std::chrono::seconds(10)), 0) << waiting.Errors();
+    EXPECT_TRUE(HasColour(Shot(), 5, 5, green));
+}
+
+TEST_F(ScreenshotTest, APictureOfOneColourNeverCountsAsSettled)
+{
+    std::string errors;
+    EXPECT_EQ(RunProgram({RAVELTO_SCREENSHOT, "--settled", Output().ToStdString(), Id(m_above).ToStdString()}, &errors), 1);
+    EXPECT_NE(errors.find("did not settle"), std::string::npos) << errors;
+    // The last look is kept all the same.
+    EXPECT_TRUE(HasColour(Shot(), 5, 5, Blue));
 }
