@@ -249,10 +249,11 @@ wxString FetchUrlText(const wxString& url)
     char buffer[64 * 1024];
     for (;;)
     {
-        stream->Read(buffer, sizeof buffer);
-        body.append(buffer, stream->LastRead());
-        if (body.size() > kMaxAnswerBytes)
+        const size_t got = stream->Read(buffer, sizeof buffer).LastRead();
+        // Checked before the text grows, so it never holds more than the cap.
+        if (got > kMaxAnswerBytes - body.size())
             return "-1";
+        body.append(buffer, got);
         if (stream->Eof())
             break;
         if (stream->GetLastError() != wxSTREAM_NO_ERROR)

@@ -17,8 +17,8 @@
 //
 // Reading follows the toolkit's conventions: Read delivers what has arrived
 // (at least one byte unless the body is over), LastRead counts it, Eof turns
-// true once a read found the end, and a transfer that breaks off leaves the
-// stream with wxSTREAM_READ_ERROR.
+// true once a read found the end, and a transfer that breaks off, or a read
+// given up (SetGiveUp), leaves the stream with wxSTREAM_READ_ERROR.
 class HttpInputStream : public wxInputStream
 {
 public:
