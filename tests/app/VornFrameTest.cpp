@@ -160,8 +160,8 @@ TEST_F(VornFrameTest, NotificationsBecomeLabelAndGauge)
 
 TEST_F(VornFrameTest, OpenDownloadHandsTheStreamOverOnlyWhenNoneIsHeld)
 {
-    LocalServer server;
     std::atomic<int> gone(0);
+    LocalServer server;
     server.Server().Get("/a.dll", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("content of a", "application/octet-stream");
     });
@@ -196,11 +196,12 @@ TEST_F(VornFrameTest, OpenDownloadHandsTheStreamOverOnlyWhenNoneIsHeld)
 
 TEST_F(VornFrameTest, OpenThatGetsNoStatusNeitherBlocksNorPilesUp)
 {
-    LocalServer server;
+    // Declared before the server, which waits for its handlers as it goes.
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
     std::atomic<int> requests(0);
+    LocalServer server;
     server.Server().Get("/silent.dll", [&](const httplib::Request&, httplib::Response& res) {
         ++requests;
         std::unique_lock<std::mutex> lock(mutex);

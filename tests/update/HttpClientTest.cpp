@@ -124,14 +124,14 @@ TEST_F(HttpClientTest, AnswerLongerThanItsCapIsNoAnswer)
 TEST_F(HttpClientTest, AnswerThatStallsIsGivenUpAtItsDeadline)
 {
     Stall stall;
-    m_server.Server().Get("/no-headers", [&stall](const httplib::Request&, httplib::Response& res) {
-        stall.Hold();
+    m_server.Server().Get("/no-headers", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        hold.Hold();
         res.set_content("0", "text/plain");
     });
-    m_server.Server().Get("/half-body", [&stall](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [&stall](size_t, httplib::DataSink& sink) {
+    m_server.Server().Get("/half-body", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [hold](size_t, httplib::DataSink& sink) {
             sink.write("{\"Curr", 6);
-            stall.Hold();
+            hold.Hold();
             sink.done();
             return true;
         });
@@ -152,13 +152,13 @@ TEST_F(HttpClientTest, AnswerThatStallsIsGivenUpAtItsDeadline)
 TEST_F(HttpClientTest, OpenAndReadsGiveUpWhenAsked)
 {
     Stall stall;
-    m_server.Server().Get("/no-headers", [&stall](const httplib::Request&, httplib::Response& res) {
-        stall.Hold();
+    m_server.Server().Get("/no-headers", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        hold.Hold();
         res.set_content("late", "text/plain");
     });
-    m_server.Server().Get("/headers-only", [&stall](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [&stall](size_t, httplib::DataSink& sink) {
-            stall.Hold();
+    m_server.Server().Get("/headers-only", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [hold](size_t, httplib::DataSink& sink) {
+            hold.Hold();
             sink.done();
             return true;
         });

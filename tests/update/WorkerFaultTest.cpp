@@ -200,10 +200,10 @@ TEST_F(WorkerFaultTest, NameAtTheSystemsLimitIsUpdated)
 TEST_F(WorkerFaultTest, StopIsHeardInEveryPhase)
 {
     Stall stall;
-    m_server.Server().Get("/stalled-body", [&stall](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream", [&stall](size_t, httplib::DataSink& sink) {
+    m_server.Server().Get("/stalled-body", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [hold](size_t, httplib::DataSink& sink) {
             sink.write(std::string(1000, 's').data(), 1000);
-            stall.Hold();
+            hold.Hold();
             sink.done();
             return true;
         });
@@ -276,9 +276,9 @@ TEST_F(WorkerFaultTest, StreamThatGetsNoStatusInTimeIsAskedForAgain)
 {
     Stall stall;
     std::atomic<int> requests(0);
-    m_server.Server().Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    m_server.Server().Get("/silent", [&requests, hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
         if (++requests == 1)
-            stall.Hold();
+            hold.Hold();
         res.set_content("late", "application/octet-stream");
     });
     UpdaterSettings settings = GetUpdaterSettings();
