@@ -238,6 +238,45 @@ TEST_F(EndToEndTest, SecondStartBySameUserEndsAtOnceAndLeavesTheFirstAlone)
     EXPECT_TRUE(ButtonShown(window));
 }
 
+// An answer of release 2.0 that lists one file, sounds/ring.pak.
+std::string RingAnswer(const std::string& url, const std::string& size, const std::string& hash)
+{
+    return R"({"LastVersion":{"status":1,"name":"Ravelto 2.0","version":"2.0","data":[{"name":"ring.pak","size":")"
+        + size + R"(","url":")" + url + R"(","hash":")" + hash
+        + R"(","thisversion":"2.0","usepath":"\\sounds\\"}]}})";
+}
+
+// A file that arrives but is not what the manifest says: the user is told
+// in a box before the main program starts again on the old files.
+TEST_F(EndToEndTest, PartialFailureShowsItsBoxThenRestartsTheMainProgram)
+{
+    LocalServer server;
+    server.Server().Get("/ring.pak", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("not the ring", "application/octet-stream");
+    });
+    server.Server().Get(R"(/Down/swupdate/t/pc/v/(.*))", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_content(RingAnswer(server.Url("/ring.pak"), "12", "00"), "application/json");
+    });
+    m_installation.Put(Release(&ReleasedFile::old));
+    m_installation.RecordVersion("Ravelto 1.0", "1.0");
+    m_installation.UseService(server.HostPort());
+
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u) << "no window with the button";
+    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+    const std::vector<WindowId> boxes = m_updater->WaitForDialogs(1);
+    ASSERT_EQ(boxes.size(), 1u) << "no message box, or more than one";
+    EXPECT_TRUE(ProcessesRunning(m_installation.MainProgram()).empty()) << "started before the user was told";
+    ASSERT_TRUE(PressReturn(boxes.front()));
+
+    int status = -1;
+    ASSERT_TRUE(m_updater->WaitForEnd(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ReadFileBytes(m_installation.Path("sounds/ring.pak")) == *ReleasedFiles()[1].old);
+    EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 1.0", "1.0"));
+    EXPECT_TRUE(RunLoopUntil([&] { return !ProcessesRunning(m_installation.MainProgram()).empty(); }, Patience));
+}
+
 // A service whose file never comes: the close box still ends the updater
 // at once, and the main program, asked to quit, is started again. How long
 // the close took is printed as a figure, not checked.
@@ -265,10 +304,7 @@ TEST_F(EndToEndTest, CloseBoxDuringAStalledDownloadEndsTheUpdaterAndRestartsTheM
     });
     std::string stalledPath;
     server.Server().Get(R"(/Down/swupdate/t/pc/v/(.*))", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"({"LastVersion":{"status":1,"name":"Ravelto 2.0","version":"2.0","data":[)"
-                        R"({"name":"ring.pak","size":"100000","url":")" + server.Url(stalledPath)
-                            + R"(","hash":"00","thisversion":"2.0","usepath":"\\sounds\\"}]}})",
-                        "application/json");
+        res.set_content(RingAnswer(server.Url(stalledPath), "100000", "00"), "application/json");
     });
     m_installation.Put(Release(&ReleasedFile::old));
     m_installation.RecordVersion("Ravelto 1.0", "1.0");
