@@ -1,7 +1,5 @@
 #include "BenchWindow.h"
 
-#include "update/HttpInputStream.h"
-
 #include <wx/app.h>
 #include <wx/utils.h>
 
@@ -11,9 +9,16 @@ wxEND_EVENT_TABLE()
 
 BenchWindow::BenchWindow(UpdateContext& context)
     : m_context(context)
+    , m_opener(context)
+    , m_mainRuns(false)
     , m_restarted(false)
 {
     context.SetWindow(this);
+}
+
+BenchWindow::~BenchWindow()
+{
+    Close();
 }
 
 void BenchWindow::OnNotify(wxCommandEvent& event)
@@ -22,15 +27,12 @@ void BenchWindow::OnNotify(wxCommandEvent& event)
     {
     case NotifyOpenDownload:
         if (m_context.GetDownloadStream() == nullptr)
-        {
-            HttpInputStream* stream = HttpInputStream::Open(m_context.GetDownloadUrl(event.GetString()));
-            if (stream != nullptr && !m_context.SetDownloadStream(stream))
-                delete stream;
-        }
+            m_opener.Open(event.GetString());
         break;
     case NotifyCloseMain:
     case NotifyPollMain:
-        m_context.SetMainClosed();
+        if (!m_mainRuns)
+            m_context.SetMainClosed();
         break;
     case NotifyRestart:
         m_restarted = true;
@@ -38,13 +40,29 @@ void BenchWindow::OnNotify(wxCommandEvent& event)
     }
 }
 
+void BenchWindow::DeliverQueued()
+{
+    while (wxTheApp->HasPendingEvents())
+        wxTheApp->ProcessPendingEvents();
+    wxMilliSleep(1);
+}
+
 void BenchWindow::RunUntilRestart()
 {
     while (!m_restarted)
-    {
-        while (wxTheApp->HasPendingEvents())
-            wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(1);
-    }
+        DeliverQueued();
+    Close();
+}
+
+void BenchWindow::RunFor(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+        DeliverQueued();
+}
+
+void BenchWindow::Close()
+{
+    m_opener.Cancel();
     m_context.StopAllWorkers();
 }

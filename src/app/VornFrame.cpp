@@ -17,6 +17,11 @@
 
 const wxString MainProgramName = "Ravelto.exe";
 
+wxString MainProgramPath()
+{
+    return ProgramFolder + wxFileName::GetPathSeparator() + MainProgramName;
+}
+
 wxBEGIN_EVENT_TABLE(VornFrame, wxSkinSimpleFrame)
     EVT_MENU(ID_UPDATE_NOTIFY, VornFrame::OnUpdateNotify)
     EVT_CLOSE(VornFrame::OnClose)
@@ -25,6 +30,8 @@ wxEND_EVENT_TABLE()
 VornFrame::VornFrame(const wxString& title)
     : wxSkinSimpleFrame(title, "wxSkinSimpleFrame")
     , m_button(nullptr)
+    , m_opener(m_context)
+    , m_mainStopped(false)
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     m_context.SetWindow(this);
@@ -133,6 +140,10 @@ void VornFrame::OnUpdateNotify(wxCommandEvent& event)
         WatchMainProgram(true);
         break;
     case NotifyRestart:
+        // Said plainly before the main program starts on a partly updated
+        // installation; the next run finishes the job.
+        if (m_context.HasRunFailed())
+            ShowMessage(L"部分文件更新失败");
         StartMainProgram();
         Close();
         break;
@@ -149,16 +160,15 @@ void VornFrame::OnUpdateNotify(wxCommandEvent& event)
 
 void VornFrame::OpenDownloadStream(const wxString& name)
 {
-    if (m_context.GetDownloadStream() != nullptr)
-        return;
-    HttpInputStream* stream = HttpInputStream::Open(m_context.GetDownloadUrl(name));
-    if (stream != nullptr && !m_context.SetDownloadStream(stream))
-        delete stream;
+    if (m_context.GetDownloadStream() == nullptr)
+        m_opener.Open(name);
 }
 
 void VornFrame::WatchMainProgram(bool askToQuit)
 {
-    const ProcessId id = FindProcessByName(MainProgramName);
+    if (askToQuit)
+        m_mainStopped = true;
+    const ProcessId id = FindProcessByPath(MainProgramPath());
     if (id == 0)
         m_context.SetMainClosed();
     else if (askToQuit)
@@ -169,7 +179,8 @@ void VornFrame::StartMainProgram()
 {
     // One argument vector, never a command line: a folder with blanks in its
     // name still names this one file.
-    const wxString path = ProgramFolder + wxFileName::GetPathSeparator() + MainProgramName;
+    m_mainStopped = false;
+    const wxString path = MainProgramPath();
     const wchar_t* argv[] = {path.wc_str(), nullptr};
     wxExecuteEnv env;
     env.cwd = ProgramFolder;
@@ -179,7 +190,12 @@ void VornFrame::StartMainProgram()
 void VornFrame::OnClose(wxCloseEvent& event)
 {
     // A worker still running must end before the window (and the context it
-    // works on) goes; it stops between two steps and records nothing.
+    // works on) goes; it stops within moments, in any step, and records
+    // nothing. Each file is whole, old or new, so the user gets their
+    // program back at once; the next run finishes the update.
+    m_opener.Cancel();
     m_context.StopAllWorkers();
+    if (m_mainStopped && FindProcessByPath(MainProgramPath()) == 0)
+        StartMainProgram();
     event.Skip();
 }

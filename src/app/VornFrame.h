@@ -2,6 +2,7 @@
 #define RAVELTO_APP_VORNFRAME_H
 
 #include "skin/SkinSimpleFrame.h"
+#include "update/DownloadOpener.h"
 #include "update/UpdateContext.h"
 
 class wxSkinButton;
@@ -34,7 +35,8 @@ public:
 
 private:
     // Hands the worker the download of a planned file, unless it already
-    // holds one; when the download cannot be opened the worker asks again.
+    // holds one or its open is under way; when the download cannot be opened
+    // the worker asks again.
     void OpenDownloadStream(const wxString& name);
     // Looks for the running main program: asks it to quit when asked to,
     // and tells the worker once it is gone.
@@ -46,11 +48,15 @@ private:
     UpdateContext m_context;
     wxSkinStaticText* m_fileLabel;
     wxSkinGauge* m_gauge;
+    DownloadOpener m_opener;
+    // The main program was asked to quit and not yet started again.
+    bool m_mainStopped;
 
     wxDECLARE_EVENT_TABLE();
 };
 
 // The main program's executable, in the program folder.
 extern const wxString MainProgramName;
+wxString MainProgramPath();
 
 #endif

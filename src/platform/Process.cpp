@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,33 +52,55 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// File name of the running executable. The link of a process whose file was
-// removed after it started carries this suffix; the process still runs that
-// program. Zombies have no link at all, so they are never found.
-std::string ExecutableName(ProcessId id)
+// The absolute path of a file with its folder's symbolic links resolved:
+// the form the kernel reports for a running executable. The file itself need
+// not exist any more. Empty when the folder cannot be resolved.
+std::string CanonicalPath(const std::string& path)
 {
-    const std::string deleted = " (deleted)";
-    std::vector<char> target(PATH_MAX + deleted.size() + 1);
-    const ssize_t length = readlink(ProcPath(id, "exe").c_str(), target.data(), target.size());
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    char* resolved = realpath(folder.empty() ? "/" : folder.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::string();
+    std::string canonical(resolved);
+    free(resolved);
+    if (canonical != "/")
+        canonical += '/';
+    return canonical + BaseName(path);
+}
+
+std::string ReadLink(const std::string& path)
+{
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<size_t>(length) >= target.size())
         return std::string();
-    std::string name = BaseName(std::string(target.data(), static_cast<size_t>(length)));
-    if (name.size() > deleted.size() && name.compare(name.size() - deleted.size(), deleted.size(), deleted) == 0)
-        name.erase(name.size() - deleted.size());
-    return name;
+    return std::string(target.data(), static_cast<size_t>(length));
+}
+
+// Path of the running executable. The link of a process whose file was
+// removed after it started carries this suffix; the process still runs that
+// program. Zombies have no link at all, so they are never found.
+std::string ExecutablePath(ProcessId id)
+{
+    const std::string deleted = " (deleted)";
+    std::string path = ReadLink(ProcPath(id, "exe"));
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.erase(path.size() - deleted.size());
+    return path;
 }
 
 // A script's process runs its interpreter, but the kernel names the task
 // after the script (cut to kCommLength) and starts the interpreter as
 // "interpreter [one option from the #! line] script arguments...". The cut
-// name picks the candidates; the script's path among the arguments gives its
-// whole name.
-bool IsScriptNamed(ProcessId id, const std::string& name)
+// name picks the candidates; the script's path among the arguments, taken
+// from the process's folder when relative, says which file it is.
+bool IsScriptAt(ProcessId id, const std::string& wanted)
 {
     std::string comm = ReadProcFile(id, "comm");
     if (!comm.empty() && comm.back() == '\n')
         comm.pop_back();
-    if (comm.empty() || comm != name.substr(0, kCommLength))
+    if (comm.empty() || comm != BaseName(wanted).substr(0, kCommLength))
         return false;
 
     const std::string cmdline = ReadProcFile(id, "cmdline");
@@ -88,11 +111,22 @@ bool IsScriptNamed(ProcessId id, const std::string& name)
         const size_t end = cmdline.find('\0', start);
         if (end == std::string::npos)
             break;
-        if (BaseName(cmdline.substr(start, end - start)) == name)
+        std::string script = cmdline.substr(start, end - start);
+        if (!script.empty() && script[0] != '/')
+            script = ReadLink(ProcPath(id, "cwd")) + "/" + script;
+        if (CanonicalPath(script) == wanted)
             return true;
         start = end;
     }
     return false;
+}
+
+// Signals are for our own processes only: another user's program, even one
+// that we as root could signal, is never the one we mean.
+bool IsOurs(ProcessId id)
+{
+    struct stat info;
+    return stat(ProcPath(id, "").c_str(), &info) == 0 && info.st_uid == geteuid();
 }
 
 // Every process id, ascending. False when the process list cannot be read.
@@ -127,7 +161,7 @@ bool HasEnded(ProcessId id)
 }
 } // namespace
 
-ProcessId FindProcessByName(const wxString& name)
+ProcessId FindProcessByPath(const wxString& path)
 {
     std::vector<ProcessId> ids;
     if (!ListProcesses(ids))
@@ -135,15 +169,20 @@ ProcessId FindProcessByName(const wxString& name)
         WriteTrace("Unable to create snapshot!\n");
         return 0;
     }
-    const std::string wanted = name.utf8_string();
+    const std::string given = path.utf8_string();
+    if (given.empty() || given[0] != '/' || given.back() == '/')
+        return 0;
+    const std::string wanted = CanonicalPath(given);
     if (wanted.empty())
         return 0;
     for (const ProcessId id : ids)
     {
-        const std::string executable = ExecutableName(id);
+        if (!IsOurs(id))
+            continue;
+        const std::string executable = ExecutablePath(id);
         if (executable.empty())
             continue;
-        if (executable == wanted || IsScriptNamed(id, wanted))
+        if (executable == wanted || IsScriptAt(id, wanted))
             return id;
     }
     return 0;

@@ -2,7 +2,6 @@
 
 #include <wx/dc.h>
 
-#include <climits>
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSkinGauge, wxSkinWindow);
@@ -39,10 +38,11 @@ void wxSkinGauge::DrawCustom(wxDC& dc)
     // Division first, then the extra pixel, rounded to single precision: the
     // widths the skins were drawn for.
     const float width = static_cast<float>(static_cast<double>(size.x) / m_range * m_value + 1.0);
-    // A range of 0 or a huge value gives no width an image can have; such a
-    // bar has no fill.
-    if (!std::isfinite(width) || width < 1.0f || width >= static_cast<float>(INT_MAX) || size.y < 1)
+    // A range of 0 gives no width at all; such a bar has no fill.
+    if (!std::isfinite(width) || width < 1.0f || size.x < 1 || size.y < 1)
         return;
-    const int fillWidth = static_cast<int>(width);
+    // The fill never reaches past the gauge: a value far beyond the range
+    // would otherwise make an image that many times wider than the window.
+    const int fillWidth = width >= static_cast<float>(size.x) ? size.x : static_cast<int>(width);
     dc.DrawBitmap(wxBitmap(m_imgPressed.Scale(fillWidth, size.y)), 0, 0, false);
 }

@@ -15,8 +15,8 @@ public:
                 const wxSize& size = wxDefaultSize, const wxString& name = "wxSkinGauge");
     virtual ~wxSkinGauge();
 
-    // Not clamped to the range: a larger value draws a fill cut off at the
-    // right edge.
+    // Kept as given, not clamped to the range; the fill drawn for a larger
+    // value stops at the gauge's right edge.
     void SetValue(int value);
     int GetValue() const { return m_value; }
     int GetRange() const { return m_range; }

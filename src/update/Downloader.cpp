@@ -1,11 +1,13 @@
 #include "Downloader.h"
 
+#include "HttpInputStream.h"
 #include "InstallPaths.h"
 #include "MyThread.h"
 #include "UpdateContext.h"
 
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -27,6 +29,12 @@ void ReleaseStream(UpdateContext& context, const wxString& path)
     TracePath(path, "===========流初始化===========\n");
 }
 } // namespace
+
+std::uint64_t BodyLimit(long size)
+{
+    const bool usable = size > 0 && static_cast<unsigned long>(size) <= UINT32_MAX;
+    return usable ? static_cast<std::uint64_t>(size) : kUnsizedBodyLimit;
+}
 
 void DownloadOutput::Write(const void* data, size_t length)
 {
@@ -57,23 +65,36 @@ bool DownloadFile(MyThread* worker, const wxString& path, long size, const wxStr
         return false;
     }
     TracePath(path, "===========输出流OK===========\n");
+    // A stream of ours waits for data in short slices, so that a stop is
+    // seen while the server stalls.
+    if (HttpInputStream* http = dynamic_cast<HttpInputStream*>(context.GetDownloadStream()))
+        http->SetGiveUp([worker] { return worker->TestDestroy(); });
+    const std::uint64_t limit = BodyLimit(size);
     for (;;)
     {
         wxInputStream* in = context.GetDownloadStream();
         if (in->Eof() || in->GetLastError() != wxSTREAM_NO_ERROR)
             break;
+        if (output.GetLength() > limit)
+        {
+            TracePath(path, "===========下载内容超过清单大小===========\n");
+            break;
+        }
         TracePath(path, "===========循环下载OK===========\n");
         if (worker->TestDestroy())
-        {
-            output.File().Discard();
-            context.SetDownloadStream(nullptr);
-            return false;
-        }
+            break;
         TracePath(path, "===========循环下载===========\n");
         DownloadChunk(output, worker, size);
     }
+    // Stopped, between chunks or while the stream waited for data.
+    if (worker->TestDestroy())
+    {
+        output.File().Discard();
+        context.SetDownloadStream(nullptr);
+        return false;
+    }
     TracePath(path, "===========读取最后===========\n");
-    const bool complete = context.GetDownloadStream()->Eof();
+    const bool complete = context.GetDownloadStream()->Eof() && output.GetLength() <= limit;
     const bool ok = complete && SameFingerprint(output.HexDigest(), hash.utf8_string()) && output.File().Commit();
     if (!ok)
         output.File().Discard();
@@ -85,11 +106,13 @@ void DownloadChunk(DownloadOutput& output, MyThread* worker, long size)
 {
     UpdateContext& context = worker->GetContext();
     char buffer[kChunkSize];
-    const size_t got = context.GetDownloadStream()->Read(buffer, sizeof buffer).LastRead();
+    const std::uint64_t room = BodyLimit(size) + 1 - std::min(output.GetLength(), BodyLimit(size));
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(sizeof buffer, room));
+    const size_t got = context.GetDownloadStream()->Read(buffer, wanted).LastRead();
     output.Write(buffer, got);
 
-    // Both as 32-bit values, as the service states sizes; no clamping, so a
-    // body longer than announced shows above 100.
+    // Both as 32-bit values, as the service states sizes; no clamping, so the
+    // byte that shows a body longer than announced shows just above 100.
     const std::uint32_t length = static_cast<std::uint32_t>(output.GetLength());
     const std::uint32_t expected = static_cast<std::uint32_t>(size);
     const double percentage = expected == 0 ? 0.0 : static_cast<double>(length) / expected * 100.0;

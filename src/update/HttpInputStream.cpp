@@ -22,6 +22,9 @@ const long kConnectTimeoutSeconds = 20;
 // A transfer slower than 1 byte per second for this long is a dead server.
 const long kStallSeconds = 60;
 const long kMaxRedirects = 10;
+// How long one look at the connection may wait before the give-up test is
+// asked again.
+const long kWaitSliceMs = 100;
 
 // Adds the certificates of a PEM file to those the connection trusts,
 // leaving the system's own in place.
@@ -78,17 +81,17 @@ HttpInputStream::~HttpInputStream()
     delete m_transfer;
 }
 
-HttpInputStream* HttpInputStream::Open(const wxString& url)
+HttpInputStream* HttpInputStream::Open(const wxString& url, const StopTest& giveUp)
 {
     if (!IsHttpUrl(url))
         return nullptr;
     std::unique_ptr<HttpInputStream> stream(new HttpInputStream);
-    if (!stream->Start(url.utf8_string()))
+    if (!stream->Start(url.utf8_string(), giveUp))
         return nullptr;
     return stream.release();
 }
 
-bool HttpInputStream::Start(const std::string& url)
+bool HttpInputStream::Start(const std::string& url, const StopTest& giveUp)
 {
     InitHttpClient();
     Transfer& t = *m_transfer;
@@ -117,18 +120,24 @@ bool HttpInputStream::Start(const std::string& url)
         return false;
     t.added = true;
 
-    WaitForData();
+    const bool arrived = WaitForData(giveUp);
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &m_status);
+    // Given up before the first byte: only a final status makes it a stream
+    // (a redirect's status comes before the real answer).
+    if (!arrived)
+        return m_status >= 200 && m_status < 300;
     if (Buffered() == 0 && m_failed)
         return false;
     return m_status > 0 && m_status < 400;
 }
 
-void HttpInputStream::WaitForData()
+bool HttpInputStream::WaitForData(const StopTest& giveUp)
 {
     Transfer& t = *m_transfer;
     while (Buffered() == 0 && !m_finished)
     {
+        if (giveUp && giveUp())
+            return false;
         if (m_paused)
         {
             // Resuming hands over the data held back at the pause.
@@ -152,8 +161,9 @@ void HttpInputStream::WaitForData()
             }
         }
         if (Buffered() == 0 && !m_finished)
-            curl_multi_poll(t.multi, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(t.multi, nullptr, 0, kWaitSliceMs, nullptr);
     }
+    return true;
 }
 
 size_t HttpInputStream::OnData(char* data, size_t size, size_t count, void* self)
@@ -183,8 +193,11 @@ bool HttpInputStream::CanRead() const
 
 size_t HttpInputStream::OnSysRead(void* buffer, size_t size)
 {
-    if (Buffered() == 0)
-        WaitForData();
+    if (Buffered() == 0 && !WaitForData(m_giveUp))
+    {
+        m_lasterror = wxSTREAM_READ_ERROR;
+        return 0;
+    }
     if (Buffered() == 0)
     {
         m_lasterror = m_failed ? wxSTREAM_READ_ERROR : wxSTREAM_EOF;
@@ -225,15 +238,22 @@ wxString FetchUrlText(const wxString& url)
 {
     if (!IsHttpUrl(url))
         return wxString();
-    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(url));
+    // The check blocks the window: the whole answer gets one deadline, and
+    // an endless one is cut off before it fills memory.
+    const StopTest giveUp = Deadline(GetPacing().answerWaitMs);
+    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(url, giveUp));
     if (!stream)
         return "-1";
+    stream->SetGiveUp(giveUp);
     std::string body;
     char buffer[64 * 1024];
     for (;;)
     {
-        stream->Read(buffer, sizeof buffer);
-        body.append(buffer, stream->LastRead());
+        const size_t got = stream->Read(buffer, sizeof buffer).LastRead();
+        // Checked before the text grows, so it never holds more than the cap.
+        if (got > kMaxAnswerBytes - body.size())
+            return "-1";
+        body.append(buffer, got);
         if (stream->Eof())
             break;
         if (stream->GetLastError() != wxSTREAM_NO_ERROR)

@@ -1,6 +1,8 @@
 #ifndef RAVELTO_UPDATE_HTTPINPUTSTREAM_H
 #define RAVELTO_UPDATE_HTTPINPUTSTREAM_H
 
+#include "Pacing.h"
+
 #include <wx/stream.h>
 #include <wx/string.h>
 
@@ -15,15 +17,21 @@
 //
 // Reading follows the toolkit's conventions: Read delivers what has arrived
 // (at least one byte unless the body is over), LastRead counts it, Eof turns
-// true once a read found the end, and a transfer that breaks off leaves the
-// stream with wxSTREAM_READ_ERROR.
+// true once a read found the end, and a transfer that breaks off, or a read
+// given up (SetGiveUp), leaves the stream with wxSTREAM_READ_ERROR.
 class HttpInputStream : public wxInputStream
 {
 public:
     // Makes the request and returns once its outcome is known (the first
     // body byte, or the end). Null for a URL that is not http or https, a
     // refused or failed connection or handshake, or a status of 400 or more.
-    static HttpInputStream* Open(const wxString& url);
+    // With a give-up test, it returns once that turns true too: with the
+    // stream when a successful status has arrived by then, else null.
+    static HttpInputStream* Open(const wxString& url, const StopTest& giveUp = StopTest());
+
+    // Asked at least every 100 ms while a read waits for data; when it turns
+    // true the read ends with wxSTREAM_READ_ERROR. None by default.
+    void SetGiveUp(const StopTest& giveUp) { m_giveUp = giveUp; }
 
     ~HttpInputStream() override;
 
@@ -39,9 +47,10 @@ private:
     struct Transfer;
 
     HttpInputStream();
-    bool Start(const std::string& url);
-    // Drives the transfer until data is buffered or it has ended.
-    void WaitForData();
+    bool Start(const std::string& url, const StopTest& giveUp);
+    // Drives the transfer until data is buffered or it has ended (true), or
+    // until giveUp turns true (false).
+    bool WaitForData(const StopTest& giveUp);
     size_t Buffered() const { return m_buffer.size() - m_readPos; }
     static size_t OnData(char* data, size_t size, size_t count, void* self);
 
@@ -52,6 +61,7 @@ private:
     bool m_finished;
     bool m_failed;
     long m_status;
+    StopTest m_giveUp;
 };
 
 // Prepares the HTTP client for the process. Call it once on the main thread
@@ -61,8 +71,13 @@ void InitHttpClient();
 // Whether text is an absolute http or https URL that the client can use.
 bool IsHttpUrl(const wxString& url);
 
-// The body of a GET as UTF-8 text: "-1" when no answer was obtained or the
-// transfer broke off, the empty text for a URL that does not parse.
+// The longest answer FetchUrlText takes.
+const size_t kMaxAnswerBytes = size_t(64) << 20;
+
+// The body of a GET as UTF-8 text: "-1" when no answer was obtained, the
+// transfer broke off, the answer is longer than kMaxAnswerBytes or has not
+// wholly arrived within the pacing's answerWaitMs; the empty text for a URL
+// that does not parse.
 wxString FetchUrlText(const wxString& url);
 
 // The body of a GET as bytes, for small bodies taken as they are (such as

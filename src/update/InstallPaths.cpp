@@ -14,6 +14,22 @@ bool IsPlainFileName(const wxString& name)
         && name.find(wxUniChar(0)) == wxString::npos;
 }
 
+// Only the updater writes the version store; a manifest entry naming it,
+// whatever the spelling of its folder, would let the service record a
+// version the run never reached.
+bool IsVersionStore(const wxString& usepath, const wxString& name)
+{
+    if (name != "Users.xml")
+        return false;
+    wxArrayString folders;
+    for (const wxString& piece : wxStringTokenize(usepath, "\\/", wxTOKEN_STRTOK))
+    {
+        if (piece != ".")
+            folders.push_back(piece);
+    }
+    return folders.size() == 1 && folders[0] == "Users";
+}
+
 bool StaysInside(const wxString& usepath)
 {
     const wxArrayString pieces = wxStringTokenize(usepath, "\\/", wxTOKEN_RET_EMPTY_ALL);
@@ -29,7 +45,7 @@ bool StaysInside(const wxString& usepath)
 bool BuildInstallPath(const wxString& usepath, const wxString& name, wxString& path)
 {
     path.clear();
-    if (!IsPlainFileName(name) || !StaysInside(usepath))
+    if (!IsPlainFileName(name) || !StaysInside(usepath) || IsVersionStore(usepath, name))
         return false;
     const wxString sep = wxFileName::GetPathSeparator();
     wxString folder = usepath;

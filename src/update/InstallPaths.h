@@ -10,9 +10,9 @@
 
 // The target path ProgramFolder + usepath + name, with native separators.
 // False when the name is not a plain file name (empty, ".", "..", or with a
-// separator), the folder has a ".." piece, or the joined path would not lie
+// separator), the folder has a ".." piece, the joined path would not lie
 // inside ProgramFolder (as happens for a folder without its leading
-// backslash).
+// backslash), or it names the version store (Users/Users.xml).
 bool BuildInstallPath(const wxString& usepath, const wxString& name, wxString& path);
 
 // Creates every missing folder on a file's path (not the file), splitting at

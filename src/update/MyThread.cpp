@@ -5,14 +5,17 @@
 #include "InstallPaths.h"
 #include "Pacing.h"
 #include "ProgramFolder.h"
+#include "ReplacementFile.h"
 #include "UpdateContext.h"
 #include "VersionStore.h"
 
 #include "platform/Trace.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <cstdlib>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,37 +68,58 @@ wxThread::ExitCode MyThread::Entry()
     // Nothing the toolkit would log during the run may bother the user.
     wxLogNull quiet;
     UpdateContext& context = *m_context;
+    RemoveLeftovers();
 
-    PauseFor(m_pacing.stepMs);
+    if (!Pause(m_pacing.stepMs))
+        return 0;
     context.PostNotification(NotifyCloseMain, Text("检测到更新正在关闭Ravelto。。"));
-    PauseFor(m_pacing.stepMs);
-    if (!WaitForMainProgram())
+    if (!Pause(m_pacing.stepMs) || !WaitForMainProgram())
         return 0;
 
     context.PostNotification(NotifyResetGauge, Text("开始检查文件"));
-    PauseFor(m_pacing.stepMs);
-
     bool failed = false;
-    DeleteRemovedFiles(failed);
-    PauseFor(m_pacing.stepMs);
-
-    if (!DownloadPlannedFiles(failed))
+    if (!Pause(m_pacing.stepMs) || !DeleteRemovedFiles(failed) || !Pause(m_pacing.stepMs)
+        || !DownloadPlannedFiles(failed))
         return 0;
 
-    // A run with a failed file keeps the old version on record, so that the
-    // next check offers the same update again.
-    if (failed)
+    // A run with a failed file, or whose version cannot be recorded, keeps
+    // the old version on record, so that the next check offers the same
+    // update again.
+    if (!failed && !WriteLocalVersion(context.m_latestName, context.m_latestVersion))
     {
-        context.PostNotification(100, Text("部分文件更新失败"));
+        WriteTrace(Text("版本记录写入失败\n"));
+        failed = true;
     }
-    else
-    {
-        WriteLocalVersion(context.m_latestName, context.m_latestVersion);
-        context.PostNotification(100, Text("完成"));
-    }
-    PauseFor(m_pacing.stepMs);
+    context.SetRunFailed(failed);
+    context.PostNotification(100, Text(failed ? "部分文件更新失败" : "完成"));
+    if (!Pause(m_pacing.stepMs))
+        return 0;
     context.PostNotification(NotifyRestart, Text("完成"));
     return 0;
+}
+
+bool MyThread::Pause(unsigned milliseconds)
+{
+    return PauseUnlessStopped(milliseconds, [this] { return TestDestroy(); });
+}
+
+void MyThread::RemoveLeftovers()
+{
+    const UpdateContext& context = *m_context;
+    std::set<wxString> folders = {wxFileName(LocalVersionPath()).GetPath()};
+    const auto addFolders = [&folders](const std::vector<wxString>& names, const FileTextMap& usepath) {
+        for (const wxString& name : names)
+        {
+            wxString path;
+            if (BuildInstallPath(LookUp(usepath, name), name, path))
+                folders.insert(wxFileName(path).GetPath());
+        }
+    };
+    addFolders(context.m_plan.names, context.m_plan.usepath);
+    if (context.m_hasRemovals)
+        addFolders(context.m_removals.names, context.m_removals.usepath);
+    for (const wxString& folder : folders)
+        ReplacementFile::RemoveLeftovers(folder);
 }
 
 bool MyThread::WaitForMainProgram()
@@ -104,30 +128,31 @@ bool MyThread::WaitForMainProgram()
     int polls = 0;
     while (!m_context->IsMainClosed())
     {
-        if (TestDestroy())
+        if (!Pause(m_pacing.pollMs))
             return false;
-        PauseFor(m_pacing.pollMs);
         m_context->PostNotification(NotifyPollMain, text);
         if (++polls > kPollsBeforeAsking)
         {
             polls = 0;
             m_context->PostNotification(NotifyCloseMain, text);
-            PauseFor(m_pacing.stepMs);
+            if (!Pause(m_pacing.stepMs))
+                return false;
         }
     }
     return true;
 }
 
-void MyThread::DeleteRemovedFiles(bool& failed)
+bool MyThread::DeleteRemovedFiles(bool& failed)
 {
     UpdateContext& context = *m_context;
     if (!context.m_hasRemovals)
-        return;
+        return true;
     context.PostNotification(NotifyResetGauge, Text("开始清理文件"));
     for (const wxString& name : context.m_removals.names)
     {
         context.PostNotification(NotifyResetGauge, Text("开始清理文件..") + name);
-        PauseFor(m_pacing.fileMs);
+        if (!Pause(m_pacing.fileMs))
+            return false;
         wxString path;
         if (!BuildInstallPath(LookUp(context.m_removals.usepath, name), name, path))
         {
@@ -140,6 +165,7 @@ void MyThread::DeleteRemovedFiles(bool& failed)
             ::unlink(path.fn_str());
     }
     context.m_hasRemovals = false;
+    return true;
 }
 
 bool MyThread::WaitForStream(const wxString& name)
@@ -148,12 +174,11 @@ bool MyThread::WaitForStream(const wxString& name)
     for (;;)
     {
         const bool arrived = m_context->GetDownloadStream() != nullptr;
-        PauseFor(m_pacing.pollMs);
+        if (!Pause(m_pacing.pollMs))
+            return false;
         if (arrived)
             return true;
         WriteTrace(Text("流为空 请求 链接 \n"));
-        if (TestDestroy())
-            return false;
         if (++emptyPolls > kPollsBeforeAsking)
         {
             emptyPolls = 0;
@@ -178,7 +203,8 @@ bool MyThread::DownloadPlannedFiles(bool& failed)
             continue;
         }
         context.PostNotification(NotifyChecking, name);
-        PauseFor(m_pacing.fileMs);
+        if (!Pause(m_pacing.fileMs))
+            return false;
         context.PostNotification(NotifyOpenDownload, name);
         if (!WaitForStream(name) || TestDestroy())
             return false;
@@ -186,13 +212,11 @@ bool MyThread::DownloadPlannedFiles(bool& failed)
         WriteTrace(path + Text("文件下载开始 \n"));
         const bool ok = DownloadFile(this, path, ParseSize(LookUp(plan.size, name)), LookUp(plan.hash, name));
         WriteTrace(path + Text("文件下载开始\n"));
-        // A download cut short by a stop ends the run at once, so that the
-        // window closing does not wait through the pauses.
-        if (!ok && TestDestroy())
+        if (!Pause(m_pacing.stepMs))
             return false;
-        PauseFor(m_pacing.stepMs);
         WriteTrace(path + Text(ok ? "文件下载成功\n" : "文件下载失败\n"));
-        PauseFor(m_pacing.stepMs);
+        if (!Pause(m_pacing.stepMs))
+            return false;
         if (!ok)
             failed = true;
     }

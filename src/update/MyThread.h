@@ -27,11 +27,16 @@ protected:
     ExitCode Entry() override;
 
 private:
-    // Each returns false when the worker was asked to stop.
+    // Each returns false when the worker was asked to stop; a pause ends
+    // within 50 ms of the request.
+    bool Pause(unsigned milliseconds);
     bool WaitForMainProgram();
-    void DeleteRemovedFiles(bool& failed);
+    bool DeleteRemovedFiles(bool& failed);
     bool WaitForStream(const wxString& name);
     bool DownloadPlannedFiles(bool& failed);
+    // Our temporary files that a crashed run left in the folders this plan
+    // touches; they are never anyone else's.
+    void RemoveLeftovers();
 
     UpdateContext* m_context;
     Pacing m_pacing;

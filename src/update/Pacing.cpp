@@ -1,7 +1,6 @@
 #include "Pacing.h"
 
-#include <wx/utils.h>
-
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -9,6 +8,8 @@ namespace
 {
 std::mutex g_pacingMutex;
 Pacing g_pacing;
+
+const std::chrono::milliseconds kStopLookEvery(50);
 } // namespace
 
 Pacing GetPacing()
@@ -23,10 +24,24 @@ void SetPacing(const Pacing& pacing)
     g_pacing = pacing;
 }
 
-void PauseFor(unsigned milliseconds)
+bool PauseUnlessStopped(unsigned milliseconds, const StopTest& stopped)
 {
-    if (milliseconds > 0)
-        wxMilliSleep(milliseconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;)
+    {
+        if (stopped())
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, kStopLookEvery));
+    }
+}
+
+StopTest Deadline(unsigned milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return [end] { return std::chrono::steady_clock::now() >= end; };
 }
 
 SteadyPause::SteadyPause(unsigned milliseconds)

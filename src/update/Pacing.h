@@ -2,6 +2,7 @@
 #define RAVELTO_UPDATE_PACING_H
 
 #include <chrono>
+#include <functional>
 
 // The worker's pauses, in milliseconds. The defaults keep an update calm
 // enough for the window and the main program to follow; tests and
@@ -12,6 +13,12 @@ struct Pacing
     unsigned fileMs = 500;   // before each file is deleted or fetched
     unsigned chunkMs = 10;   // after each downloaded chunk
     unsigned pollMs = 1000;  // between two looks at the context
+
+    // The longest waits for a server on the GUI thread. An open shorter
+    // than the worker's eleven polls between two requests for a stream, so
+    // that requests never pile up behind a stalled one.
+    unsigned openWaitMs = 5000;     // for a download's status
+    unsigned answerWaitMs = 15000;  // for the whole answer to the check
 };
 
 // The pauses in force for the whole process. A worker takes them as they
@@ -19,8 +26,15 @@ struct Pacing
 Pacing GetPacing();
 void SetPacing(const Pacing& pacing);
 
-// Sleeps the calling thread; no pause at all for 0.
-void PauseFor(unsigned milliseconds);
+// Asked now and then during a wait: true ends it early.
+typedef std::function<bool()> StopTest;
+
+// Sleeps the calling thread (no pause at all for 0), looking at `stopped`
+// first and then at least every 50 ms; false when it ended the pause early.
+bool PauseUnlessStopped(unsigned milliseconds, const StopTest& stopped);
+
+// A test that turns true once the milliseconds have passed from now.
+StopTest Deadline(unsigned milliseconds);
 
 // A pause repeated after each piece of work, keeping the pace of one piece
 // per pause plus the work itself: a sleep that wakes late makes the next

@@ -3,10 +3,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace
+{
+const char kTemporaryPrefix[] = ".ravelto-part-";
+// mkostemp's six random characters.
+const std::size_t kRandomLength = 6;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+} // namespace
 
 ReplacementFile::ReplacementFile(const wxString& target)
     : m_target(target.utf8_string())
@@ -18,8 +32,7 @@ ReplacementFile::ReplacementFile(const wxString& target)
 {
     const std::string::size_type slash = m_target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".part-XXXXXX";
+    const std::string pattern = folder + kTemporaryPrefix + std::string(kRandomLength, 'X');
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     m_fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -79,6 +92,7 @@ bool ReplacementFile::Commit()
     if (ok && std::rename(m_tempPath.c_str(), m_target.c_str()) == 0)
     {
         m_tempPath.clear();
+        SyncFolder(FolderOf(m_target));
         return true;
     }
     ::unlink(m_tempPath.c_str());
@@ -98,4 +112,50 @@ void ReplacementFile::Discard()
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
     }
+}
+
+bool ReplacementFile::IsTemporaryName(const std::string& name)
+{
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+    if (name.size() != prefix + kRandomLength || name.compare(0, prefix, kTemporaryPrefix) != 0)
+        return false;
+    for (std::size_t i = prefix; i < name.size(); ++i)
+    {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int ReplacementFile::RemoveLeftovers(const wxString& folder)
+{
+    const std::string path = folder.utf8_string();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    if (removed > 0)
+        SyncFolder(path);
+    return removed;
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }

@@ -8,9 +8,11 @@
 #include <string>
 
 // The new content of a file, written beside it under a name that is clearly
-// ours (".NAME.part-XXXXXX") and moved over it in one rename once complete.
-// Until Commit the old file stays exactly as it was, whatever happens to the
-// process; an object destroyed without Commit removes its temporary file.
+// ours (".ravelto-part-XXXXXX", of one length whatever the target's name, so
+// that a target with a name near the system's limit still has one) and moved
+// over it in one rename once complete. Until Commit the old file stays
+// exactly as it was, whatever happens to the process; an object destroyed
+// without Commit removes its temporary file.
 class ReplacementFile
 {
 public:
@@ -27,12 +29,19 @@ public:
 
     // Flushes the content to disk, gives it the target's permission bits
     // (for a new file 0644, or 0755 for a program: ELF header or "#!") and
-    // renames it over the target. False, with the target untouched and the
+    // renames it over the target, then flushes the folder so that the rename
+    // survives a power loss. False, with the target untouched and the
     // temporary file gone, when any step fails.
     bool Commit();
     void Discard();
 
     const std::string& TemporaryPath() const { return m_tempPath; }
+
+    // Whether a file name is one of our temporary names.
+    static bool IsTemporaryName(const std::string& name);
+    // Removes the temporary files a crashed run left in a folder (regular
+    // files with our exact name pattern, nothing else); how many went.
+    static int RemoveLeftovers(const wxString& folder);
 
 private:
     int NewFileMode() const;
@@ -45,5 +54,8 @@ private:
     unsigned char m_head[4];
     std::size_t m_headLength;
 };
+
+// Flushes a folder's entries (renames, removals) to disk.
+bool SyncFolder(const std::string& folder);
 
 #endif

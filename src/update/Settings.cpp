@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #ifndef RAVELTO_DEFAULT_UPDATE_HOST
 #define RAVELTO_DEFAULT_UPDATE_HOST ""
 #endif
@@ -56,11 +58,33 @@ bool BuildServiceUrl(const char* path, const wxString& version, wxString& url)
     return true;
 }
 
+// A pause longer than a minute makes a run that seems never to end.
+const long kLongestPauseMs = 60000;
+// Certificate files are a few kilobytes; a device or a huge file would only
+// stall every request that reads it.
+const off_t kLargestCaFile = 1 << 20;
+
+void TraceIgnored(const wxString& key, const wxString& value)
+{
+    WriteTrace(wxString::FromUTF8("忽略设置 ") + key + " = " + value + "\n");
+}
+
 void ReadPause(const wxFileConfig& config, const wxString& key, unsigned& value)
 {
-    long read = 0;
-    if (config.Read(key, &read) && read >= 0)
+    wxString text;
+    if (!config.Read(key, &text))
+        return;
+    long read = -1;
+    if (text.Strip(wxString::both).ToLong(&read) && read >= 0 && read <= kLongestPauseMs)
         value = static_cast<unsigned>(read);
+    else
+        TraceIgnored(key, text);
+}
+
+bool IsSmallRegularFile(const wxString& path)
+{
+    struct stat info;
+    return ::stat(path.fn_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestCaFile;
 }
 
 void ReadIniFile(UpdaterSettings& settings)
@@ -96,6 +120,11 @@ UpdaterSettings ReadUpdaterSettings()
         settings.caFile = ProgramFolder + wxFileName::GetPathSeparator() + settings.caFile;
     if (settings.publicKeys.empty())
         WriteTrace("update answers are not verified: no public key configured");
+    if (!settings.caFile.empty() && !IsSmallRegularFile(settings.caFile))
+    {
+        TraceIgnored("service/ca_file", settings.caFile);
+        settings.caFile.clear();
+    }
     return settings;
 }
 

@@ -17,8 +17,11 @@ struct UpdaterSettings
 {
     wxString host;
     // Extra trusted certificates (PEM), absolute or relative to the program
-    // folder; empty for none. The system's own stay trusted.
+    // folder; empty for none. The system's own stay trusted. A file that is
+    // not a regular file of at most 1 MiB is ignored, with a trace.
     wxString caFile;
+    // Pauses from updater.ini: whole milliseconds from 0 to 60000; any other
+    // value is ignored, with a trace, and the default stays.
     Pacing pacing;
     // Ed25519 public keys (base64 of the 32 raw bytes) whose signatures the
     // updater accepts on the service's answers: those built in (the CMake

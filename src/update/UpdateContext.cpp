@@ -6,6 +6,7 @@ UpdateContext::UpdateContext()
     : m_hasRemovals(false)
     , m_window(nullptr)
     , m_mainClosed(false)
+    , m_runFailed(false)
 {
 }
 
@@ -62,6 +63,18 @@ bool UpdateContext::IsMainClosed()
 {
     wxCriticalSectionLocker locker(m_lock);
     return m_mainClosed;
+}
+
+void UpdateContext::SetRunFailed(bool failed)
+{
+    wxCriticalSectionLocker locker(m_lock);
+    m_runFailed = failed;
+}
+
+bool UpdateContext::HasRunFailed()
+{
+    wxCriticalSectionLocker locker(m_lock);
+    return m_runFailed;
 }
 
 void UpdateContext::StopAllWorkers()

@@ -59,6 +59,11 @@ public:
     void SetMainClosed();
     bool IsMainClosed();
 
+    // Whether the last run that got to its end had a file, or the record of
+    // its version, fail; set by the worker before it asks for the restart.
+    void SetRunFailed(bool failed);
+    bool HasRunFailed();
+
     // Asks every live worker to stop and returns when all have ended; also
     // reaps the workers that ended by themselves.
     void StopAllWorkers();
@@ -107,6 +112,7 @@ private:
     wxEvtHandler* m_window;
     std::unique_ptr<wxInputStream> m_downloadStream;
     bool m_mainClosed;
+    bool m_runFailed;
 };
 
 #endif

@@ -70,10 +70,17 @@ bool WriteLocalVersion(const wxString& name, const wxString& version)
                           "  <user name=\"" + EscapeAttribute(name) + "\" version=\"" + EscapeAttribute(version) + "\"/>\n"
                           "</users>\n";
     const wxScopedCharBuffer bytes = text.utf8_str();
+    // Whatever the run changed reaches the disk before the version that
+    // vouches for it: after a power loss the store never names a version
+    // whose files are not all there.
+    const int folder = ::open(ProgramFolder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::syncfs(folder);
+        ::close(folder);
+    }
     ReplacementFile file(LocalVersionPath());
-    if (file.Write(bytes.data(), bytes.length()))
-        file.Commit();
-    return true;
+    return file.Write(bytes.data(), bytes.length()) && file.Commit();
 }
 
 bool CreateFileWithFolders(const wxString& path, bool overwrite)

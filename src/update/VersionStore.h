@@ -13,8 +13,9 @@ wxString LocalVersionPath();
 // not "users".
 wxString ReadLocalVersion();
 
-// Replaces the file with one naming this version. The Users folder must
-// exist; a failing write leaves the old file as it was and is not reported.
+// Replaces the file with one naming this version, after flushing the
+// installation's file system. The Users folder must exist; a failing write
+// leaves the old file as it was and returns false.
 bool WriteLocalVersion(const wxString& name, const wxString& version);
 
 // Creates the file and every missing folder on its path. An existing file is

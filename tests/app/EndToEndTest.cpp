@@ -2,6 +2,7 @@
 // pressed with the pointer where the skin puts it, against ravelto-publish
 // on loopback and the sample main program.
 #include "EndToEndFixture.h"
+#include "LocalServer.h"
 #include "TestSupport.h"
 
 #include "update/Fingerprint.h"
@@ -12,9 +13,13 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -278,6 +283,107 @@ TEST_F(EndToEndTest, SecondStartBySameUserEndsAtOnceAndLeavesTheFirstAlone)
     EXPECT_TRUE(m_updater->Running());
     EXPECT_EQ(ShownWindows(m_updater->Pid()), std::vector<WindowId>{window});
     EXPECT_TRUE(ButtonShown(window));
+}
+
+// An answer of release 2.0 that lists one file, sounds/ring.pak.
+std::string RingAnswer(const std::string& url, const std::string& size, const std::string& hash)
+{
+    return R"({"LastVersion":{"status":1,"name":"Ravelto 2.0","version":"2.0","data":[{"name":"ring.pak","size":")"
+        + size + R"(","url":")" + url + R"(","hash":")" + hash
+        + R"(","thisversion":"2.0","usepath":"\\sounds\\"}]}})";
+}
+
+// A file that arrives but is not what the manifest says: the user is told
+// in a box before the main program starts again on the old files.
+TEST_F(EndToEndTest, PartialFailureShowsItsBoxThenRestartsTheMainProgram)
+{
+    LocalServer server;
+    server.Server().Get("/ring.pak", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("not the ring", "application/octet-stream");
+    });
+    server.Server().Get(R"(/Down/swupdate/t/pc/v/(.*))", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_content(RingAnswer(server.Url("/ring.pak"), "12", "00"), "application/json");
+    });
+    m_installation.Put(Release(&ReleasedFile::old));
+    m_installation.RecordVersion("Ravelto 1.0", "1.0");
+    m_installation.UseService(server.HostPort());
+
+    const WindowId window = StartUpdater();
+    ASSERT_NE(window, 0u) << "no window with the button";
+    ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+    const std::vector<WindowId> boxes = m_updater->WaitForDialogs(1);
+    ASSERT_EQ(boxes.size(), 1u) << "no message box, or more than one";
+    EXPECT_TRUE(ProcessesRunning(m_installation.MainProgram()).empty()) << "started before the user was told";
+    ASSERT_TRUE(PressReturn(boxes.front()));
+
+    int status = -1;
+    ASSERT_TRUE(m_updater->WaitForEnd(&status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ReadFileBytes(m_installation.Path("sounds/ring.pak")) == *ReleasedFiles()[1].old);
+    EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 1.0", "1.0"));
+    EXPECT_TRUE(RunLoopUntil([&] { return !ProcessesRunning(m_installation.MainProgram()).empty(); }, Patience));
+}
+
+// A service whose file never comes: the close box still ends the updater
+// at once, and the main program, asked to quit, is started again. How long
+// the close took is printed as a figure, not checked.
+TEST_F(EndToEndTest, CloseBoxDuringAStalledDownloadEndsTheUpdaterAndRestartsTheMainProgram)
+{
+    std::atomic<bool> released(false);
+    std::atomic<int> fileRequests(0);
+    const auto hold = [&released] {
+        for (int i = 0; i < 3000 && !released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    LocalServer server;
+    server.Server().Get("/before-status", [&](const httplib::Request&, httplib::Response& res) {
+        ++fileRequests;
+        hold();
+        res.status = 503;
+    });
+    server.Server().Get("/mid-body", [&](const httplib::Request&, httplib::Response& res) {
+        ++fileRequests;
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+            sink.write(std::string(1000, 'm').data(), 1000);
+            hold();
+            return false;
+        });
+    });
+    std::string stalledPath;
+    server.Server().Get(R"(/Down/swupdate/t/pc/v/(.*))", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(RingAnswer(server.Url(stalledPath), "100000", "00"), "application/json");
+    });
+    m_installation.Put(Release(&ReleasedFile::old));
+    m_installation.RecordVersion("Ravelto 1.0", "1.0");
+    m_installation.UseService(server.HostPort());
+    // The shipped skin's close box, in window coordinates.
+    const wxRect closeBox(402, 9, 30, 26);
+
+    for (const char* path : {"/before-status", "/mid-body"})
+    {
+        SCOPED_TRACE(path);
+        stalledPath = path;
+        fileRequests = 0;
+        const WindowId window = StartUpdater();
+        ASSERT_NE(window, 0u) << "no window with the button";
+        ASSERT_TRUE(ClickInWindow(window, m_button.rect));
+        ASSERT_TRUE(RunLoopUntil([&] { return fileRequests > 0; }, Patience));
+        // Well inside the stall: past the open's wait for a status.
+        RunLoopFor(std::chrono::milliseconds(1500));
+
+        const auto click = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ClickInWindow(window, closeBox));
+        int status = -1;
+        ASSERT_TRUE(m_updater->WaitForEnd(&status)) << "the close box did not end the updater";
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - click).count();
+        std::printf("close-to-exit, stalled %s: %.0f ms\n", path, ms);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(ReadFileBytes(m_installation.Path("sounds/ring.pak")) == *ReleasedFiles()[1].old);
+        EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 1.0", "1.0"));
+        EXPECT_TRUE(RunLoopUntil([&] { return !ProcessesRunning(m_installation.MainProgram()).empty(); }, Patience))
+            << "the main program was not started again";
+    }
+    released = true;
 }
 
 TEST_P(MissingSkinTest, ShowsTheSkinBoxInsteadOfTheWindowAndEnds)

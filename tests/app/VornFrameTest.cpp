@@ -6,6 +6,10 @@
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,12 @@ namespace
 class MessageBoxAnswerer : public wxModalDialogHook
 {
 public:
-    MessageBoxAnswerer() { Register(); }
+    // `onShow` runs as each box is shown.
+    explicit MessageBoxAnswerer(std::function<void()> onShow = std::function<void()>())
+        : m_onShow(std::move(onShow))
+    {
+        Register();
+    }
     ~MessageBoxAnswerer() override { Unregister(); }
 
     std::vector<wxString> m_messages;
@@ -39,9 +48,14 @@ protected:
     {
         if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
             m_messages.push_back(box->GetCaption() + ": " + box->GetMessage());
+        if (m_onShow)
+            m_onShow();
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}
+
+private:
+    std::function<void()> m_onShow;
 };
 
 class VornFrameTest : public testing::Test
@@ -87,6 +101,24 @@ protected:
         RunLoopUntil([] { return !wxTheApp->HasPendingEvents(); });
     }
 
+    // A main program in the program folder that, once started, leaves the
+    // file whose path is returned.
+    wxString MainProgramLeavingMarker()
+    {
+        const wxString marker = m_folder.Sub("started");
+        const wxString script = m_folder.Write(MainProgramName, "#!/bin/sh\ntouch '" + marker.utf8_string() + "'\n");
+        EXPECT_TRUE(wxFileName(script).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE));
+        return marker;
+    }
+
+    bool WindowGone()
+    {
+        return RunLoopUntil([this] {
+            wxTheApp->ProcessIdle();
+            return !m_frame;
+        });
+    }
+
     wxString Label() const { return m_frame->GetFileLabel()->GetLabel(); }
     int Gauge() const { return m_frame->GetGauge()->GetValue(); }
 
@@ -128,9 +160,14 @@ TEST_F(VornFrameTest, NotificationsBecomeLabelAndGauge)
 
 TEST_F(VornFrameTest, OpenDownloadHandsTheStreamOverOnlyWhenNoneIsHeld)
 {
+    std::atomic<int> gone(0);
     LocalServer server;
     server.Server().Get("/a.dll", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("content of a", "application/octet-stream");
+    });
+    server.Server().Get("/gone.dll", [&gone](const httplib::Request&, httplib::Response& res) {
+        ++gone;
+        res.status = 404;
     });
     UpdateContext& context = m_frame->GetContext();
     context.m_plan.names = {"a.dll", "gone.dll"};
@@ -139,19 +176,97 @@ TEST_F(VornFrameTest, OpenDownloadHandsTheStreamOverOnlyWhenNoneIsHeld)
 
     Notify(NotifyOpenDownload, "gone.dll");
     EXPECT_EQ(Label(), wxString(L"正在下载gone.dll"));
+    ASSERT_TRUE(RunLoopUntil([&gone] { return gone > 0; }));
+    RunLoopFor(std::chrono::milliseconds(200));
     EXPECT_EQ(context.GetDownloadStream(), nullptr);
 
     Notify(NotifyOpenDownload, "a.dll");
+    ASSERT_TRUE(RunLoopUntil([&context] { return context.GetDownloadStream() != nullptr; }));
     wxInputStream* stream = context.GetDownloadStream();
-    ASSERT_NE(stream, nullptr);
     char body[64] = {};
     stream->Read(body, sizeof body - 1);
     EXPECT_EQ(std::string(body, stream->LastRead()), "content of a");
 
     // A second request while the worker holds a stream changes the label only.
     Notify(NotifyOpenDownload, "a.dll");
+    RunLoopFor(std::chrono::milliseconds(100));
     EXPECT_EQ(context.GetDownloadStream(), stream);
     context.SetDownloadStream(nullptr);
+}
+
+TEST_F(VornFrameTest, OpenThatGetsNoStatusNeitherBlocksNorPilesUp)
+{
+    // Declared before the server, which waits for its handlers as it goes.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> requests(0);
+    LocalServer server;
+    server.Server().Get("/silent.dll", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(30), [&release] { return release; });
+        res.set_content("late", "application/octet-stream");
+    });
+    UpdaterSettings settings = FastSettings(wxString());
+    settings.pacing.openWaitMs = 1000;
+    InstallUpdaterSettings(settings);
+    UpdateContext& context = m_frame->GetContext();
+    context.m_plan.names = {"silent.dll"};
+    context.m_plan.url["silent.dll"] = wxString(server.Url("/silent.dll"));
+
+    // The window answers at once, and a request repeated while the open is
+    // under way is ignored.
+    Notify(NotifyOpenDownload, "silent.dll");
+    Notify(NotifyOpenDownload, "silent.dll");
+    ASSERT_TRUE(RunLoopUntil([&requests] { return requests > 0; }));
+    RunLoopFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(requests, 1);
+    // No status within the wait: no stream, and the next request opens anew.
+    RunLoopFor(std::chrono::milliseconds(1000));
+    EXPECT_EQ(context.GetDownloadStream(), nullptr);
+    Notify(NotifyOpenDownload, "silent.dll");
+    EXPECT_TRUE(RunLoopUntil([&requests] { return requests == 2; }));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        released.notify_all();
+    }
+}
+
+TEST_F(VornFrameTest, PartialFailureIsToldBeforeTheMainProgramStarts)
+{
+    const wxString marker = MainProgramLeavingMarker();
+    m_frame->GetContext().SetRunFailed(true);
+
+    bool startedBeforeTheBox = true;
+    MessageBoxAnswerer answerer([&] { startedBeforeTheBox = wxFileName::FileExists(marker); });
+    Notify(NotifyRestart, L"完成");
+    EXPECT_EQ(answerer.m_messages, std::vector<wxString>{L"Message: 部分文件更新失败"});
+    EXPECT_FALSE(startedBeforeTheBox);
+    EXPECT_TRUE(RunLoopUntil([&] { return wxFileName::FileExists(marker); }));
+    EXPECT_TRUE(WindowGone());
+}
+
+TEST_F(VornFrameTest, ClosingAfterTheMainProgramWasAskedToQuitStartsItAgain)
+{
+    const wxString marker = MainProgramLeavingMarker();
+
+    Notify(NotifyCloseMain, L"检测到更新正在关闭Ravelto。。");
+    ASSERT_TRUE(m_frame->GetContext().IsMainClosed());
+    m_frame->Close();
+    EXPECT_TRUE(RunLoopUntil([&] { return wxFileName::FileExists(marker); }));
+    EXPECT_TRUE(WindowGone());
+}
+
+TEST_F(VornFrameTest, ClosingBeforeTheMainProgramWasAskedStartsNothing)
+{
+    const wxString marker = MainProgramLeavingMarker();
+
+    m_frame->Close();
+    EXPECT_TRUE(WindowGone());
+    RunLoopFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(wxFileName::FileExists(marker));
 }
 
 TEST_F(VornFrameTest, CloseMainAsksTheMainProgramToQuitAndPollsUntilItIsGone)
@@ -179,10 +294,7 @@ TEST_F(VornFrameTest, RestartStartsTheMainProgramFromAFolderWithBlanksAndCloses)
     Notify(NotifyRestart, L"完成");
     EXPECT_TRUE(RunLoopUntil([&] { return ReadFileBytes(marker) == ProgramFolder.utf8_string() + "\n"; }))
         << "the main program did not run in its own folder";
-    EXPECT_TRUE(RunLoopUntil([this] {
-        wxTheApp->ProcessIdle();
-        return !m_frame;
-    })) << "the window did not close";
+    EXPECT_TRUE(WindowGone()) << "the window did not close";
 }
 
 struct ButtonCase
@@ -293,10 +405,7 @@ TEST_F(VornFrameTest, ClosingDuringAnUpdateStopsTheWorkerAndRecordsNothing)
     RunLoopFor(std::chrono::milliseconds(100));
     m_frame->Close();
     EXPECT_EQ(m_frame->GetContext().CountWorkers(), 0u);
-    EXPECT_TRUE(RunLoopUntil([this] {
-        wxTheApp->ProcessIdle();
-        return !m_frame;
-    }));
+    EXPECT_TRUE(WindowGone());
     EXPECT_EQ(ReadFileBytes(m_folder.Sub("Users/Users.xml")), "");
     EXPECT_TRUE(main.IsRunning()) << "only asked to quit, never forced";
 }

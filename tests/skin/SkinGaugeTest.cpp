@@ -46,28 +46,35 @@ wxColour At(const wxImage& image, int x)
 
 TEST_F(SkinGaugeTest, FillWidthFollowsTheValue)
 {
+    // fill: the width the fill image is drawn at; never wider than the gauge.
     const struct
     {
         int width;
+        int range;
         int value;
         int fill;
     } cases[] = {
-        {200, 0, 1},   {200, 50, 101}, {200, 100, 201}, {200, 150, 301}, {250, 0, 1},    {250, 33, 83},
-        {250, 50, 126}, {250, 100, 251}, {250, 150, 376}, {300, 0, 1},   {300, 50, 151}, {300, 100, 301},
-        {300, 150, 451},
+        {200, 100, 0, 1},     {200, 100, 50, 101},   {200, 100, 100, 200}, {200, 100, 150, 200},
+        {250, 100, 0, 1},     {250, 100, 33, 83},    {250, 100, 50, 126},  {250, 100, 100, 250},
+        {250, 100, 150, 250}, {300, 100, 50, 151},   {300, 100, 150, 300}, {200, 100, 100000, 200},
+        {200, 100, 40000, 200}, {200, 1, 2000000000, 200}, {200, 100, 2147483647, 200},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(wxString::Format("width %d, value %d", c.width, c.value));
+        SCOPED_TRACE(wxString::Format("width %d, range %d, value %d", c.width, c.range, c.value));
         m_gauge->SetSize(wxSize(c.width, 12));
+        m_gauge->SetRange(c.range);
         m_gauge->SetValue(c.value);
+        EXPECT_EQ(m_gauge->GetValue(), c.value) << "the value is kept as given";
         const wxImage drawn = DrawnCustom(m_gauge, Red);
-        const int visible = std::min(c.fill, c.width);
         EXPECT_EQ(Rgb(At(drawn, 0)), Rgb(Blue));
-        if (c.fill > 4)
+        if (c.fill > 8)
         {
-            EXPECT_EQ(Rgb(At(drawn, c.fill / 2 - 2)), Rgb(Blue));
-            EXPECT_EQ(Rgb(At(drawn, visible - 1)), Rgb(Cyan)) << "scaled to its width, cut at the gauge's edge";
+            // The fill image is scaled to the drawn width: its left half blue,
+            // its right half cyan, its last column at the fill's end.
+            EXPECT_EQ(Rgb(At(drawn, c.fill / 2 - 3)), Rgb(Blue));
+            EXPECT_EQ(Rgb(At(drawn, c.fill / 2 + 3)), Rgb(Cyan));
+            EXPECT_EQ(Rgb(At(drawn, c.fill - 1)), Rgb(Cyan));
         }
         if (c.fill < c.width)
         {
@@ -89,7 +96,6 @@ TEST_F(SkinGaugeTest, NoFillWithoutFillImageOrMeaningfulWidth)
         {"negative value", true, 100, -10},
         {"range 0", true, 0, 50},
         {"range 0 and value 0", true, 0, 0},
-        {"value beyond any width", true, 1, 2000000000},
     };
     for (const auto& c : cases)
     {

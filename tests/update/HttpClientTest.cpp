@@ -1,9 +1,11 @@
 #include "EngineFixture.h"
 #include "LocalServer.h"
 #include "SelfSignedCertificate.h"
+#include "Stall.h"
 
 #include "update/HttpInputStream.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <thread>
@@ -91,6 +93,96 @@ TEST_F(HttpClientTest, FetchUrlTextBodiesAndFailures)
     EXPECT_EQ(FetchUrlText("not a url"), "");
     EXPECT_EQ(FetchUrlText(""), "");
     EXPECT_EQ(FetchUrlText("ftp://127.0.0.1/x"), "");
+}
+
+TEST_F(HttpClientTest, AnswerLongerThanItsCapIsNoAnswer)
+{
+    m_server.Server().Get("/at-cap", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kMaxAnswerBytes, 'a'), "text/plain");
+    });
+    m_server.Server().Get("/past-cap", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kMaxAnswerBytes + 1, 'a'), "text/plain");
+    });
+    // No length announced, and no end until the client goes (or 4 times the cap).
+    m_server.Server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            const std::string block(1 << 20, 'e');
+            for (size_t sent = 0; sent < 4 * kMaxAnswerBytes; sent += block.size())
+            {
+                if (!sink.write(block.data(), block.size()))
+                    return false;
+            }
+            sink.done();
+            return true;
+        });
+    });
+    EXPECT_EQ(FetchUrlText(Url("/at-cap")).length(), kMaxAnswerBytes);
+    EXPECT_EQ(FetchUrlText(Url("/past-cap")), "-1");
+    EXPECT_EQ(FetchUrlText(Url("/endless")), "-1");
+}
+
+TEST_F(HttpClientTest, AnswerThatStallsIsGivenUpAtItsDeadline)
+{
+    Stall stall;
+    m_server.Server().Get("/no-headers", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        hold.Hold();
+        res.set_content("0", "text/plain");
+    });
+    m_server.Server().Get("/half-body", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [hold](size_t, httplib::DataSink& sink) {
+            sink.write("{\"Curr", 6);
+            hold.Hold();
+            sink.done();
+            return true;
+        });
+    });
+    UpdaterSettings settings = GetUpdaterSettings();
+    settings.pacing.answerWaitMs = 200;
+    InstallUpdaterSettings(settings);
+    for (const char* path : {"/no-headers", "/half-body"})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FetchUrlText(Url(path)), "-1");
+        EXPECT_TRUE(stall.Holding()) << "given up while the server still held the answer";
+    }
+    stall.Release();
+    EXPECT_EQ(FetchUrlText(Url("/zero")), "0") << "an answer in time is unaffected";
+}
+
+TEST_F(HttpClientTest, OpenAndReadsGiveUpWhenAsked)
+{
+    Stall stall;
+    m_server.Server().Get("/no-headers", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        hold.Hold();
+        res.set_content("late", "text/plain");
+    });
+    m_server.Server().Get("/headers-only", [hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [hold](size_t, httplib::DataSink& sink) {
+            hold.Hold();
+            sink.done();
+            return true;
+        });
+    });
+    // No status at the deadline: no stream.
+    EXPECT_EQ(HttpInputStream::Open(Url("/no-headers"), Deadline(200)), nullptr);
+
+    // The status came, the body did not: a stream, whose reads give up when
+    // asked to and keep the stream in an error state.
+    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(Url("/headers-only"), Deadline(300)));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->GetStatus(), 200);
+    std::atomic<bool> stop(false);
+    stream->SetGiveUp([&stop] { return stop.load(); });
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    char buffer[100];
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer).LastRead(), 0u);
+    stopper.join();
+    EXPECT_EQ(stream->GetLastError(), wxSTREAM_READ_ERROR);
+    EXPECT_FALSE(stream->Eof());
+    EXPECT_TRUE(stall.Holding());
 }
 
 TEST_F(HttpClientTest, StreamStatesFollowTheToolkitConventions)

@@ -67,7 +67,7 @@ TEST(ReplacementFile, TargetUntouchedUntilCommit)
         ASSERT_TRUE(file.IsOk());
         temporary = file.TemporaryPath();
         EXPECT_EQ(wxFileName(wxString::FromUTF8(temporary)).GetPath(), dir.Path());
-        EXPECT_TRUE(wxFileName(wxString::FromUTF8(temporary)).GetFullName().StartsWith(".app.dll.part-"));
+        EXPECT_TRUE(ReplacementFile::IsTemporaryName(wxFileName(wxString::FromUTF8(temporary)).GetFullName().utf8_string()));
         file.Write("new", 3);
         EXPECT_EQ(ReadFileBytes(target), "old");
     }
@@ -85,4 +85,20 @@ TEST(ReplacementFile, TargetUntouchedUntilCommit)
     EXPECT_FALSE(nowhere.IsOk());
     EXPECT_FALSE(nowhere.Write("x", 1));
     EXPECT_FALSE(nowhere.Commit());
+}
+
+TEST(ReplacementFile, TemporaryNameKeepsItsLengthWhateverTheTarget)
+{
+    TempDir dir;
+    for (const size_t length : {1u, 40u, 242u, 255u})
+    {
+        SCOPED_TRACE(length);
+        const wxString target = dir.Sub(wxString(length, 'n'));
+        ReplacementFile file(target);
+        ASSERT_TRUE(file.IsOk());
+        EXPECT_EQ(wxFileName(wxString::FromUTF8(file.TemporaryPath())).GetFullName().length(), 20u);
+        EXPECT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Commit());
+        EXPECT_EQ(ReadFileBytes(target), "new");
+    }
 }

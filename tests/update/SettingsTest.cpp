@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "TestSupport.h"
 
 #include "TestSupport.h"
 
@@ -83,6 +84,7 @@ TEST_F(SettingsTest, IniFileThenEnvironment)
     EXPECT_EQ(none.pacing.chunkMs, 10u);
     EXPECT_EQ(none.pacing.pollMs, 1000u);
 
+    m_folder.Write("certs/extra.pem", "-----BEGIN CERTIFICATE-----\n");
     m_folder.Write("updater.ini",
                    "[service]\nhost = ini.example:81\nca_file = certs/extra.pem\n"
                    "[pacing]\nstep_ms=5\nchunk_ms=0\npoll_ms=-4\n");
@@ -99,4 +101,47 @@ TEST_F(SettingsTest, IniFileThenEnvironment)
 
     InstallUpdaterSettings(fromIni);
     EXPECT_EQ(GetPacing().stepMs, 5u);
+}
+
+TEST_F(SettingsTest, OutOfRangeValuesAreIgnoredForTheDefaults)
+{
+    struct PauseCase
+    {
+        const char* value;
+        unsigned expected;
+    };
+    const PauseCase pauses[] = {
+        {"0", 0}, {"60000", 60000}, {" 25 ", 25},
+        {"60001", 1000}, {"99999999999", 1000}, {"-1", 1000}, {"-99999999999", 1000}, {"1e3", 1000}, {"fast", 1000},
+    };
+    for (const PauseCase& c : pauses)
+    {
+        SCOPED_TRACE(c.value);
+        m_folder.Write("updater.ini", std::string("[pacing]\nstep_ms = ") + c.value + "\n");
+        TraceCapture traces;
+        EXPECT_EQ(ReadUpdaterSettings().pacing.stepMs, c.expected);
+        EXPECT_EQ(traces.Messages().empty(), c.expected != 1000) << "an ignored value is traced";
+    }
+
+    const TempDir elsewhere;
+    const wxString small = elsewhere.Write("small.pem", "-----BEGIN CERTIFICATE-----\n");
+    const wxString large = elsewhere.Write("large.pem", std::string((1 << 20) + 1, 'c'));
+    struct CaCase
+    {
+        wxString value;
+        wxString expected;
+    };
+    const CaCase files[] = {
+        {small, small},
+        {"/dev/zero", ""},
+        {elsewhere.Path(), ""},
+        {large, ""},
+        {elsewhere.Sub("missing.pem"), ""},
+    };
+    for (const CaCase& c : files)
+    {
+        SCOPED_TRACE(c.value);
+        m_folder.Write("updater.ini", "[service]\nca_file = " + c.value.utf8_string() + "\n");
+        EXPECT_EQ(ReadUpdaterSettings().caFile, c.expected);
+    }
 }

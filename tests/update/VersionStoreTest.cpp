@@ -90,16 +90,23 @@ TEST_F(VersionStoreTest, EscapedValuesRoundTrip)
     EXPECT_EQ(ReadLocalVersion(), version);
 }
 
-TEST_F(VersionStoreTest, WriteWithoutUsersFolderLeavesNothing)
+TEST_F(VersionStoreTest, WriteThatCannotHappenSaysSo)
 {
-    EXPECT_TRUE(WriteLocalVersion("N", "2.0"));
+    EXPECT_FALSE(WriteLocalVersion("N", "2.0")) << "no Users folder";
     EXPECT_FALSE(wxFileName::Exists(InInstallation("Users")));
+
+    ASSERT_TRUE(wxFileName::Mkdir(InInstallation("Users/Users.xml"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    EXPECT_FALSE(WriteLocalVersion("N", "2.0")) << "a folder in the store's place";
+    EXPECT_TRUE(wxFileName::DirExists(InInstallation("Users/Users.xml")));
+    wxArrayString files;
+    wxDir::GetAllFiles(InInstallation("Users"), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_TRUE(files.empty()) << "no temporary file left";
 }
 
 TEST_F(VersionStoreTest, WriteReplacesOldStoreAndLeavesNoTemporaryFile)
 {
     m_folder.Write("Users/Users.xml", "<users><user version=\"1\"/></users>");
-    WriteLocalVersion("N", "2");
+    EXPECT_TRUE(WriteLocalVersion("N", "2"));
     EXPECT_EQ(ReadLocalVersion(), "2");
     wxArrayString files;
     wxDir::GetAllFiles(InInstallation("Users"), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);

@@ -3,7 +3,7 @@
 
 #include "platform/Process.h"
 #include "update/Fingerprint.h"
-#include "update/HttpInputStream.h"
+#include "update/ProgramFolder.h"
 #include "update/VersionStore.h"
 
 #include <wx/dir.h>
@@ -21,6 +21,7 @@ WindowDouble::WindowDouble()
 void WindowDouble::Attach(UpdateContext& context, const wxString& mainName)
 {
     m_context = &context;
+    m_opener.reset(new DownloadOpener(context));
     m_mainName = mainName;
     context.SetWindow(this);
 }
@@ -33,13 +34,13 @@ void WindowDouble::React(const Notification& notification)
         OpenDownload(notification.text);
         break;
     case NotifyCloseMain:
-        if (const ProcessId id = FindProcessByName(m_mainName))
+        if (const ProcessId id = FindProcessByPath(ProgramFolder + "/" + m_mainName))
             RequestProcessQuit(id);
         else
             m_context->SetMainClosed();
         break;
     case NotifyPollMain:
-        if (FindProcessByName(m_mainName) == 0)
+        if (FindProcessByPath(ProgramFolder + "/" + m_mainName) == 0)
             m_context->SetMainClosed();
         break;
     case NotifyRestart:
@@ -59,9 +60,7 @@ void WindowDouble::OpenDownload(const wxString& name)
         --m_ignoreOpens;
         return;
     }
-    HttpInputStream* stream = HttpInputStream::Open(m_context->GetDownloadUrl(name));
-    if (stream != nullptr && !m_context->SetDownloadStream(stream))
-        delete stream;
+    m_opener->Open(name);
 }
 
 UpdateRun::UpdateRun()
@@ -134,7 +133,7 @@ std::vector<wxString> WorkerTest::TemporaryFiles(const wxString& folder) const
     std::vector<wxString> temporary;
     for (const wxString& file : files)
     {
-        if (wxFileName(file).GetFullName().Contains(".part-"))
+        if (wxFileName(file).GetFullName().StartsWith(".ravelto-part-"))
             temporary.push_back(file);
     }
     return temporary;

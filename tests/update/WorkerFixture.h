@@ -5,21 +5,26 @@
 #include "LocalServer.h"
 #include "Manifest.h"
 
+#include "update/DownloadOpener.h"
 #include "update/UpdateContext.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // Plays the update window's part for the engine: on -2 it opens the file's
-// URL and hands the stream over, on -4 and -7 it looks for the main program
-// (by the name it is given) and asks it to quit or reports it closed.
+// URL (as the window does, away from its own thread) and hands the stream
+// over, on -4 and -7 it looks for the main program (by its name in the
+// program folder) and asks it to quit or reports it closed.
 class WindowDouble : public NotificationRecorder
 {
 public:
     WindowDouble();
 
     void Attach(UpdateContext& context, const wxString& mainName);
+    // Gives up an open under way; before the context goes.
+    void Detach() { m_opener.reset(); }
     // The first `count` requests to open a stream go unanswered.
     void IgnoreOpenRequests(int count) { m_ignoreOpens = count; }
     // Called for every notification after the double's own reaction.
@@ -33,6 +38,7 @@ private:
     void OpenDownload(const wxString& name);
 
     UpdateContext* m_context;
+    std::unique_ptr<DownloadOpener> m_opener;
     wxString m_mainName;
     int m_ignoreOpens;
     std::atomic<bool> m_restarted;
@@ -43,6 +49,7 @@ private:
 struct UpdateRun
 {
     UpdateRun();
+    ~UpdateRun() { window.Detach(); }
     // Runs a check on the answer and the event loop until the worker asked
     // for the restart and ended. False on time-out.
     bool Run(const std::string& answer, std::chrono::milliseconds timeout = std::chrono::seconds(20));

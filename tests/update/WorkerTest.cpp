@@ -10,8 +10,6 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include <climits>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -95,11 +93,13 @@ TEST_F(WorkerTest, ProgressFollowsTheAnnouncedSize)
         const char* size;
         size_t bodyLength;
         int lastCode;
+        bool failed;
     };
-    const SizeCase cases[] = {{"3000", 3000, 100}, {"1500", 3000, 200}, {"6000", 3000, 50}, {"0", 3000, 0},
-                              {"", 3000, 0}, {" +3000 bytes", 3000, 100},
-                              // More than INT_MAX percent: the code stops at the largest int.
-                              {"1", 22000000, INT_MAX}};
+    const SizeCase cases[] = {{"3000", 3000, 100, false}, {"6000", 3000, 50, false}, {"0", 3000, 0, false},
+                              {"", 3000, 0, false}, {" +3000 bytes", 3000, 100, false},
+                              // A body longer than announced is cut off at
+                              // the byte that shows it.
+                              {"1500", 3000, 100, true}, {"1", 22000000, 200, true}};
     for (const SizeCase& c : cases)
     {
         SCOPED_TRACE(c.size);
@@ -114,6 +114,7 @@ TEST_F(WorkerTest, ProgressFollowsTheAnnouncedSize)
                 last = n.code;
         }
         EXPECT_EQ(last, c.lastCode);
+        EXPECT_EQ(run.context.HasRunFailed(), c.failed);
     }
 }
 
@@ -245,6 +246,7 @@ TEST_F(WorkerTest, StopDuringADownloadLeavesTheOldFile)
     const wxString target = m_folder.Write("app.dll", "old content");
     ManifestFile file = Served("app.dll", "unused");
     file.url = m_server.Url("/slow");
+    file.size = "200000";
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
     ASSERT_TRUE(DeliverUntil([this] {
         for (const Notification& n : m_run.window.Received())
