@@ -171,7 +171,9 @@ TEST_F(Realize, MakesEveryWindowKindWithIdStyleAndName)
     EXPECT_EQ("Tab 2", book->GetPageText(1));
     EXPECT_EQ(WindowOf(builder, "pb"), book->GetPage(1));
 
-    wxSizer* panelSizer = WindowOf(builder, "pn")->GetSizer();
+    wxWindow* panel = WindowOf(builder, "pn");
+    ASSERT_NE(nullptr, panel);
+    wxSizer* panelSizer = panel->GetSizer();
     ASSERT_NE(nullptr, panelSizer);
     EXPECT_EQ(WindowOf(builder, "inner"), panelSizer->GetItem(size_t(0))->GetWindow());
 }

@@ -120,7 +120,12 @@ TEST_F(SettingsTest, OutOfRangeValuesAreIgnoredForTheDefaults)
         m_folder.Write("updater.ini", std::string("[pacing]\nstep_ms = ") + c.value + "\n");
         TraceCapture traces;
         EXPECT_EQ(ReadUpdaterSettings().pacing.stepMs, c.expected);
-        EXPECT_EQ(traces.Messages().empty(), c.expected != 1000) << "an ignored value is traced";
+        // Other start-up traces (an unverified service, say) may come too.
+        const std::vector<wxString> messages = traces.Messages();
+        const bool tracedIgnored = std::any_of(messages.begin(), messages.end(), [](const wxString& message) {
+            return message.StartsWith(wxString::FromUTF8("忽略设置 pacing/step_ms"));
+        });
+        EXPECT_EQ(tracedIgnored, c.expected == 1000) << "an ignored value is traced";
     }
 
     const TempDir elsewhere;
