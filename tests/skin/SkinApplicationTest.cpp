@@ -16,6 +16,7 @@
 
 #include "SkinTestSupport.h"
 #include "TestSupport.h"
+#include "layout/GbFlags.h"
 #include "layout/GuiBuilder.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFrame.h"
@@ -95,6 +96,8 @@ const std::map<wxString, wxString> LayoutTexts = {
     {"nul.txt", "V{'Hello'" + wxString(wxUniChar(0)) + " $button_up}"},
     {"bom.txt", wxString(wxUniChar(0xFEFF)) + Substituting},
     {"broken.txt", "V{'Hello' $button_up ?}"},
+    // A frame registered under a name its own layout places.
+    {"self.txt", "V{$PlayerFrame 'x'}"},
 };
 
 std::string Utf16Le(const wxString& text)
@@ -145,7 +148,7 @@ std::string SkinBody()
            "<SimpleFrame name=\"Bare\"/>" +
            LayoutFrame("LayoutSimple", "layout.txt") + LayoutFrame("LayoutNul", "nul.txt") +
            LayoutFrame("LayoutBom", "bom.txt") + LayoutFrame("LayoutBroken", "broken.txt") +
-           LayoutFrame("LayoutAbsent", "absent.txt") +
+           LayoutFrame("LayoutAbsent", "absent.txt") + LayoutFrame("PlayerFrame", "self.txt") +
            "<Frame name=\"LayoutBordered\" guibuilder=\"layout.txt\">" + Pieces() + "</Frame>";
 }
 
@@ -513,6 +516,49 @@ TEST_F(SkinApplicationTest, LayoutFileBuildsFrameContentAroundTheRegisteredWindo
         }
         FreshManager();
     }
+}
+
+TEST_F(SkinApplicationTest, LayoutPlacingItsOwnFrameIsRefusedAndTheFrameSurvives)
+{
+    SimpleProbe* frame = MakeSimpleFrame();
+    frame->Show();
+    SkinManager::Get()->AssignSkin("PlayerFrame", frame);
+    DialogCounter dialogs;
+    LogCapture log;
+    SkinManager::Get()->ApplySkins();
+
+    EXPECT_EQ(dialogs.m_count, 0);
+    const std::string refused =
+        wxString::Format("Substitute element $%i refers to a top-level window or to the layout's own parent!",
+                         wxGbLabelNumber("PlayerFrame"))
+            .utf8_string();
+    EXPECT_EQ(Texts(log.Errors()), (std::vector<std::string>{refused, "Verification error(s) encountered"}));
+    EXPECT_EQ(frame->GetParent(), nullptr);
+    EXPECT_EQ(frame->GetSizer(), nullptr);
+    Settle();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(Describe(frame), "body 240x140");
+}
+
+TEST_F(SkinApplicationTest, ApplyingALayoutAgainMovesTheRegisteredWindowIntoTheNewContent)
+{
+    SimpleProbe* frame = MakeSimpleFrame();
+    auto* button = new wxSkinButton(frame, wxID_ANY);
+    SkinManager::Get()->AssignSkin("LayoutSimple", frame);
+    SkinManager::Get()->AssignSkin("button_up", button);
+    SkinManager::Get()->ApplySkins();
+    ASSERT_NE(button->GetContainingSizer(), nullptr);
+
+    DialogCounter dialogs;
+    LogCapture log;
+    SkinManager::Get()->ApplySkins();
+    EXPECT_EQ(dialogs.m_count, 0);
+    EXPECT_EQ(Texts(log.Errors()), std::vector<std::string>());
+    ASSERT_NE(frame->GetSizer(), nullptr);
+    ASSERT_NE(button->GetContainingSizer(), nullptr);
+    EXPECT_NE(frame->GetSizer()->GetItem(button, true), nullptr);
+    frame->Layout();
+    EXPECT_TRUE(ContentArea.Contains(button->GetRect())) << RectText(button->GetRect());
 }
 
 } // namespace
