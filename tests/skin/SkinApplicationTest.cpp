@@ -145,7 +145,9 @@ std::string SkinBody()
            "<minimizebox measure=\"200,4\" normal=\"m_n.png\" over=\"m_o.png\" pressed=\"m_p.png\"/>"
            "<maximizebox measure=\"180,5\" normal=\"x_n.png\"/>"
            "<titlebar measure=\"2,3,170,16\"/><client_area measure=\"20,30,200,100\"/></SimpleFrame>"
-           "<SimpleFrame name=\"Bare\"/>" +
+           "<SimpleFrame name=\"Bare\"/>"
+           "<SimpleFrame name=\"Unsized\"><titlefont size=\"0\" italic=\"true\"/></SimpleFrame>"
+           "<SimpleFrame name=\"Oversized\"><titlefont size=\"2147483647\" italic=\"true\"/></SimpleFrame>" +
            LayoutFrame("LayoutSimple", "layout.txt") + LayoutFrame("LayoutNul", "nul.txt") +
            LayoutFrame("LayoutBom", "bom.txt") + LayoutFrame("LayoutBroken", "broken.txt") +
            LayoutFrame("LayoutAbsent", "absent.txt") + LayoutFrame("PlayerFrame", "self.txt") +
@@ -366,6 +368,20 @@ TEST_F(SkinApplicationTest, SimpleFrameTakesBodyBoxesTitleAndClientArea)
         ASSERT_NE(b.box, nullptr);
         EXPECT_EQ(b.box->GetPosition(), b.pos);
         EXPECT_EQ(ImagesText(b.box), b.images);
+    }
+}
+
+TEST_F(SkinApplicationTest, TitleFontWithoutAUsableSizeKeepsTheDefaultSize)
+{
+    for (const char* name : {"Unsized", "Oversized"})
+    {
+        SCOPED_TRACE(name);
+        SimpleProbe* frame = MakeSimpleFrame();
+        SkinManager::Get()->AssignSkin(name, frame);
+        SkinManager::Get()->ApplySkins();
+        EXPECT_EQ(frame->GetFont().GetPointSize(), wxNORMAL_FONT->GetPointSize());
+        EXPECT_EQ(frame->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
+        FreshManager();
     }
 }
 
