@@ -5,6 +5,7 @@
 #include "layout/GuiBuilder.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFrame.h"
+#include "skin/SkinImageLimits.h"
 #include "skin/SkinPackageReader.h"
 #include "skin/SkinSimpleFrame.h"
 #include "skin/SkinWindow.h"
@@ -14,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,7 +243,10 @@ void SkinManager::ApplyControlSkin(const ControlSkin& skin, wxSkinWindow* contro
 
 void SkinManager::PlaceWindow(wxWindow* window, int x, int y, int width, int height, bool shown)
 {
-    window->SetSize(x, y, width, height, wxSIZE_AUTO);
+    // A control draws its images scaled to its size: a size beyond any image
+    // a skin may bring would cost that much memory at every paint.
+    const int largest = SkinImageLimits::MaxSide;
+    window->SetSize(x, y, std::min(width, largest), std::min(height, largest), wxSIZE_AUTO);
     window->Show(shown);
 }
 

@@ -129,6 +129,7 @@ std::string SkinBody()
            "<broken normal=\"junk.png\" over=\"o.png\" disabled=\"missing.png\"/>"
            "<placed pos=\"12\" size=\"30,16\" shown=\"false\"/>"
            "<keepX pos=\"-1,9\" size=\"-1,16\"/>"
+           "<huge pos=\"2,3\" size=\"2147483647,100000\" normal=\"n.png\"/>"
            "</Buttons>"
            "<Widgets><ok pos=\"50,60\" size=\"25,15\" shown=\"false\"/>"
            "<place pos=\"7,8\" size=\"33,22\" shown=\"False\"/></Widgets>"
@@ -319,6 +320,8 @@ TEST_F(SkinApplicationTest, ControlTakesNamedImagesKeepsDefaultsForEmptyNamesAnd
         {"broken", "images null 12x5 23x9 null at 4,6 10x10 shown"},
         {"placed", "images 11x5 12x5 13x5 14x5 at 12,0 30x16 hidden"},
         {"keepX", "images 11x5 12x5 13x5 14x5 at 4,9 11x16 shown"},
+        // Sizes beyond any image a skin may bring stop at that size.
+        {"huge", "images 21x9 12x5 13x5 14x5 at 2,3 8192x8192 shown"},
     };
     LogCapture log;
     for (const ControlCase& c : cases)
