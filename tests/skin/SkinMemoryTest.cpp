@@ -90,9 +90,10 @@ ProbeResult RunProbe(const wxString& package, const std::vector<std::string>& im
 TEST(SkinMemory, OversizedEntriesAndImagesAreMissingAndCostBoundedMemory)
 {
     TempDir dir;
-    // A small image followed by zeros, as a decoder would accept it.
+    // A small image followed by zeros beyond the image cap, as a decoder
+    // would accept it.
     std::string padded = BlackPng(4, 4);
-    padded.append(200u << 20, '\0');
+    padded.append(64u << 20, '\0');
     const wxString package = WriteZipPackage(dir, "hostile.zip",
                                              {{"skin.xml", SkinXml("")},
                                               {"small.png", BlackPng(4, 4)},
