@@ -35,15 +35,14 @@ if [ -e "$root/$here/lsan.supp" ]; then
   export LSAN_OPTIONS="suppressions=$root/$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 
-# With -jobs the fuzzer writes fuzz-0.log into the working folder, so it
-# runs from a folder of its own.
+# The fuzzer runs from a folder of its own, with its output kept there
+# as fuzz.log.
 work="$build/runs/$1"
 mkdir -p "$work/corpus" "$work/findings"
 cd "$work"
-rm -f fuzz-0.log
 status=0
 "$build/$here/$target" corpus "$root/$here/corpus" "${options[@]}" \
-  -max_total_time="$seconds" -rss_limit_mb=2048 -jobs=1 -workers=1 \
-  -artifact_prefix=findings/ -print_final_stats=1 || status=$?
-cat fuzz-0.log
+  -max_total_time="$seconds" -rss_limit_mb=2048 \
+  -artifact_prefix=findings/ -print_final_stats=1 >fuzz.log 2>&1 || status=$?
+grep -v -E '^#[0-9]+' fuzz.log | tail -n 40
 exit $status
