@@ -7,6 +7,7 @@
 #include "skin/SkinButton.h"
 #include "update/ProgramFolder.h"
 #include "update/Settings.h"
+#include "platform/Trace.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -15,7 +16,25 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
-MyApp::MyApp() = default;
+#include <cstdio>
+
+namespace
+{
+// No toolkit assert may stop a user at a debug dialog, whatever the build:
+// it is written to the traces and to standard error, and the program goes on.
+void TraceAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                 const wxString& msg)
+{
+    const wxString text = wxString::Format("Toolkit assert at %s:%d in %s: %s %s", file, line, func, cond, msg);
+    WriteTrace(text);
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+}
+} // namespace
+
+MyApp::MyApp()
+{
+    wxSetAssertHandler(TraceAssert);
+}
 
 MyApp::~MyApp() = default;
 

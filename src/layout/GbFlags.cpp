@@ -51,7 +51,8 @@ bool ApplyAlignment(wxChar c, int& bits)
 bool ReadBorder(wxGbParseBuffer& buffer, int& bits, int& border)
 {
     int width = 5;
-    buffer.ReadInteger(width);
+    if (buffer.ReadInteger(width) && !wxGbWithinBound(buffer, width, wxGbMaxPixels, wxT("Border width above %i pixels!")))
+        return false;
     int sides = 0;
     bool any = false;
     while (ApplyBorderLetter(buffer.Peek(), sides))
@@ -88,6 +89,14 @@ const StandardButton StandardButtons[] = {
 };
 } // namespace
 
+bool wxGbWithinBound(const wxGbParseBuffer& buffer, int value, int bound, const wxChar* message)
+{
+    if (value <= bound)
+        return true;
+    wxGbLogError(buffer, wxString::Format(message, bound));
+    return false;
+}
+
 wxSizerFlags wxGbMakeFlags(int proportion, int flags, int border)
 {
     wxSizerFlags result(proportion);
@@ -118,6 +127,8 @@ bool wxGbReadFlags(wxGbParseBuffer& buffer, wxSizerFlags& flags, wxString& label
             wxGbLogError(buffer, wxT("Missing proportion number!"));
             return false;
         }
+        if (!wxGbWithinBound(buffer, proportion, wxGbMaxProportion, wxT("Proportion above %i!")))
+            return false;
     }
     if (buffer.Peek() == wxT(':'))
     {

@@ -6,6 +6,17 @@
 
 class wxGbParseBuffer;
 
+// Bounds on the numbers a description may hold, far beyond any real layout.
+// Larger values make the toolkit allocate per grid row, overflow its sums of
+// sizes and proportions, or hand the renderer rectangles it refuses.
+const int wxGbMaxGridLines = 10000;
+const int wxGbMaxPixels = 100000;
+const int wxGbMaxProportion = 10000;
+
+// Reports the message (a format for the bound) at the buffer's position and
+// is false when value is above bound.
+bool wxGbWithinBound(const wxGbParseBuffer& buffer, int value, int bound, const wxChar* message);
+
 // A flags record with exactly these values, bits the toolkit's sizers do
 // not use included.
 wxSizerFlags wxGbMakeFlags(int proportion, int flags, int border);

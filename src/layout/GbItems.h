@@ -90,6 +90,8 @@ private:
     bool ParseItems(wxGbParseBuffer& buffer);
     bool ParseDirective(wxGbParseBuffer& buffer);
     bool ParseChild(wxGbParseBuffer& buffer, wxChar first);
+    // Whether a grid already holds as many items as its cells.
+    bool IsFull() const;
     bool AddChild(wxGuiBuilder& builder, wxWindow* parent, wxGbBaseItem& child);
     void AddGrowables(wxFlexGridSizer* grid) const;
 };

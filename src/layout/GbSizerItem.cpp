@@ -90,12 +90,15 @@ bool wxGbSizerItem::ReadGridSize(wxGbParseBuffer& buffer)
 {
     if (buffer.Peek() != wxT('('))
         return false;
+    const wxChar* tooMany = wxT("Row / column count above %i for wx(flex)GridSizer");
     buffer.Advance();
-    buffer.ReadInteger(m_rows);
+    if (buffer.ReadInteger(m_rows) && !wxGbWithinBound(buffer, m_rows, wxGbMaxGridLines, tooMany))
+        return false;
     if (buffer.Peek() == wxT(','))
     {
         buffer.Advance();
-        buffer.ReadInteger(m_columns);
+        if (buffer.ReadInteger(m_columns) && !wxGbWithinBound(buffer, m_columns, wxGbMaxGridLines, tooMany))
+            return false;
     }
     if (m_kind == FlexGrid && !ReadGrowables(buffer))
         return false;
@@ -133,7 +136,8 @@ bool wxGbSizerItem::ReadGrowables(wxGbParseBuffer& buffer)
         }
         buffer.Advance();
         int proportion = 0;
-        if (!buffer.ReadInteger(proportion))
+        if (!buffer.ReadInteger(proportion)
+            || !wxGbWithinBound(buffer, proportion, wxGbMaxProportion, wxT("Proportion above %i!")))
         {
             buffer.RestorePosition();
             return false;
@@ -195,8 +199,23 @@ bool wxGbSizerItem::ParseItems(wxGbParseBuffer& buffer)
     }
 }
 
+bool wxGbSizerItem::IsFull() const
+{
+    // Only a grid with both counts given has a fixed number of cells; the
+    // product of two bounded counts fits a long long.
+    if ((m_kind != Grid && m_kind != FlexGrid) || m_rows <= 0 || m_columns <= 0)
+        return false;
+    return static_cast<long long>(m_children.size()) >= static_cast<long long>(m_rows) * m_columns;
+}
+
 bool wxGbSizerItem::ParseChild(wxGbParseBuffer& buffer, wxChar first)
 {
+    if (IsFull())
+    {
+        wxGbLogError(buffer, wxString::Format(wxT("Too many items for wx(flex)GridSizer of %i x %i"),
+                                              m_rows, m_columns));
+        return false;
+    }
     if (wxString(wxT("$'#[(<T")).Find(first) != wxNOT_FOUND)
     {
         auto item = std::make_unique<wxGbWindowItem>(this, m_windowDefaults, m_sizerDefaults);

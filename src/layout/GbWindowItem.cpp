@@ -314,6 +314,10 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryLineOrSpacer(wxGbParseBuffer& buffer)
             buffer.Advance();
             buffer.ReadInteger(height);
         }
+        const wxChar* tooLarge = wxT("Spacer width / height above %i pixels!");
+        if (!wxGbWithinBound(buffer, width, wxGbMaxPixels, tooLarge)
+            || !wxGbWithinBound(buffer, height, wxGbMaxPixels, tooLarge))
+            return Attempt::Failed;
         if (hasWidth)
             size = wxSize(width, height);
     }

@@ -5,6 +5,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -42,8 +43,14 @@ wxWindow* wxGbWindowItem::CreateWindow(wxGuiBuilder& builder, wxWindow* parent)
 {
     if (m_kind == Substitute)
     {
-        if (m_window && m_window->GetParent() != parent)
+        if (!m_window)
+            return nullptr;
+        if (m_window->GetParent() != parent)
             m_window->Reparent(parent);
+        // Placed by an earlier layout of the same frame: the toolkit refuses
+        // a window that another sizer still holds.
+        if (wxSizer* earlier = m_window->GetContainingSizer())
+            earlier->Detach(m_window);
         return m_window;
     }
 

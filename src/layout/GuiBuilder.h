@@ -48,6 +48,7 @@ private:
     void DropTree();
     void PlaceStubs();
     bool VerifyItems() const;
+    bool VerifyPlacedWindows(const wxWindow* parent) const;
     void CheckReferences(wxWindow* parent);
 
     std::vector<wxGbBaseItem*> m_items;

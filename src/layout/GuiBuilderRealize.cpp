@@ -15,7 +15,7 @@ bool wxGuiBuilder::Realize(wxWindow* parent)
     m_root->Collect(m_items);
     PlaceStubs();
 
-    if (!VerifyItems())
+    if (!VerifyItems() || !VerifyPlacedWindows(parent))
     {
         wxGbLogError(wxT("Verification error(s) encountered"));
         DropTree();
@@ -78,6 +78,28 @@ bool wxGuiBuilder::VerifyItems() const
                 break;
             if (other != item)
                 valid = item->Verify(other);
+        }
+    }
+    return valid;
+}
+
+bool wxGuiBuilder::VerifyPlacedWindows(const wxWindow* parent) const
+{
+    // A substitute's window is moved into the parent: the parent itself or
+    // one of its ancestors would make the window tree a loop, and a
+    // top-level window cannot become a child.
+    bool valid = true;
+    for (const wxGbBaseItem* item : m_items)
+    {
+        const auto* window = dynamic_cast<const wxGbWindowItem*>(item);
+        if (!window || window->m_kind != wxGbWindowItem::Substitute || !window->m_window)
+            continue;
+        if (window->m_window->IsTopLevel() || window->m_window->IsDescendant(const_cast<wxWindow*>(parent)))
+        {
+            wxGbLogError(wxString::Format(
+                wxT("Substitute element $%i refers to a top-level window or to the layout's own parent!"),
+                window->m_number));
+            valid = false;
         }
     }
     return valid;

@@ -5,16 +5,17 @@
 #include "layout/GuiBuilder.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFrame.h"
+#include "skin/SkinImageLimits.h"
+#include "skin/SkinPackageReader.h"
 #include "skin/SkinSimpleFrame.h"
 #include "skin/SkinWindow.h"
 
-#include <wx/filesys.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/strconv.h>
 
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,28 @@ wxRect ToRect(const SkinMeasure& measure)
 }
 
 // The skin's title font, or the system's when the skin names none.
-wxFont TitleFont(const wxFont& skinFont)
+wxFont TitleFont(const SkinFont& skinFont)
 {
-    return skinFont.IsOk() ? skinFont : wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
+    if (!skinFont.given)
+        return wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
+    wxFont font(*wxNORMAL_FONT);
+    font.SetFaceName(skinFont.face);
+    // A non-positive size keeps the default size, which is what a font of
+    // height 0 gets on the platform the skins were made for; here it would
+    // make a font too small to read. A size beyond any title's overflows the
+    // renderer's units and keeps the default too.
+    const int largestSize = 1000;
+    if (skinFont.pointSize > 0 && skinFont.pointSize <= largestSize)
+        font.SetPointSize(skinFont.pointSize);
+    font.SetUnderlined(skinFont.underlined);
+    font.SetStyle(skinFont.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    switch (skinFont.weight)
+    {
+    case SkinFontWeight::Bold: font.SetWeight(wxFONTWEIGHT_BOLD); break;
+    case SkinFontWeight::Light: font.SetWeight(wxFONTWEIGHT_LIGHT); break;
+    case SkinFontWeight::Normal: font.SetWeight(wxFONTWEIGHT_NORMAL); break;
+    }
+    return font;
 }
 
 // Layout descriptions are UTF-16LE text that ends at the first NUL.
@@ -223,21 +243,19 @@ void SkinManager::ApplyControlSkin(const ControlSkin& skin, wxSkinWindow* contro
 
 void SkinManager::PlaceWindow(wxWindow* window, int x, int y, int width, int height, bool shown)
 {
-    window->SetSize(x, y, width, height, wxSIZE_AUTO);
+    // A control draws its images scaled to its size: a size beyond any image
+    // a skin may bring would cost that much memory at every paint.
+    const int largest = SkinImageLimits::MaxSide;
+    window->SetSize(x, y, std::min(width, largest), std::min(height, largest), wxSIZE_AUTO);
     window->Show(shown);
 }
 
 wxSizer* SkinManager::BuildLayout(const wxString& fileName, wxWindow* frame) const
 {
-    wxFileSystem fileSystem;
-    std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(m_basePath + fileName, wxFS_READ));
-    if (!file)
-        return nullptr;
-    wxInputStream* in = file->GetStream();
+    // A layout file beyond the cap is skipped like one that does not open.
     std::string bytes;
-    char buffer[4096];
-    while (in->Read(buffer, sizeof buffer).LastRead() > 0)
-        bytes.append(buffer, in->LastRead());
+    if (!SkinPackageReader::ReadFile(m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes))
+        return nullptr;
 
     wxGuiBuilder builder(DecodeLayoutText(bytes));
     builder.Parse();

@@ -9,14 +9,12 @@
 
 #include "skin/SkinRecords.h"
 
-struct SkinControlGroup;
 class wxSizer;
 class wxSkinButton;
 class wxSkinFrame;
 class wxSkinSimpleFrame;
 class wxSkinWindow;
 class wxWindow;
-class wxXmlNode;
 
 // The process-wide keeper of the loaded skin: the records a package brings,
 // the colour that counts as transparent and where the package's files are.
@@ -52,7 +50,7 @@ public:
     void ApplySkins();
 
     // Prefix that turns a file name of the package into a location.
-    const wxString& GetBasePath() const { return m_basePath; }
+    const wxString& GetBasePath() const { return m_package.basePath; }
 
     // The stored records; null when the name is unknown.
     const SimpleFrameSkin* FindSimpleFrameSkin(const wxString& name) const;
@@ -61,12 +59,12 @@ public:
     const WidgetPlacement* FindWidgetPlacement(const wxString& name) const;
 
     // The package's description of itself; nothing depends on it.
-    const wxString& GetSkinName() const { return m_skinName; }
-    const wxString& GetAuthor() const { return m_author; }
-    const wxString& GetComment() const { return m_comment; }
-    const wxString& GetScreenshot() const { return m_screenshot; }
-    const wxString& GetApplication() const { return m_application; }
-    const wxString& GetCustomInfo() const { return m_customInfo; }
+    const wxString& GetSkinName() const { return m_package.name; }
+    const wxString& GetAuthor() const { return m_package.author; }
+    const wxString& GetComment() const { return m_package.comment; }
+    const wxString& GetScreenshot() const { return m_package.screenshot; }
+    const wxString& GetApplication() const { return m_package.application; }
+    const wxString& GetCustomInfo() const { return m_package.customInfo; }
 
 private:
     void ApplyBoxImages(wxSkinButton* box, const SkinBox& skin, bool onlyNamed) const;
@@ -87,34 +85,13 @@ private:
     SkinManager(const SkinManager&) = delete;
     SkinManager& operator=(const SkinManager&) = delete;
 
-    void ReadDescription(const wxXmlNode* root);
-    void ReadSimpleFrame(const wxXmlNode* element);
-    void ReadFrame(const wxXmlNode* element);
-    void ReadControlGroup(const wxXmlNode* group, const SkinControlGroup& format);
-    void ReadWidgets(const wxXmlNode* group);
-    void ReadTransparency(const wxXmlNode* element);
     // The image of a package file name; the null image for an empty name.
     wxImage LoadPackageImage(const wxString& name) const;
 
-    std::unordered_map<wxString, SimpleFrameSkin> m_simpleFrameSkins;
-    std::unordered_map<wxString, FrameSkin> m_frameSkins;
-    std::unordered_map<wxString, ControlSkin> m_controlSkins;
-    std::unordered_map<wxString, WidgetPlacement> m_widgetPlacements;
+    SkinPackage m_package;
     // Windows registered under skin names, not owned; filled when the
     // application hands its windows their skins.
     std::unordered_map<wxString, wxWindow*> m_registeredWindows;
-
-    unsigned int m_transparentRed = 255;
-    unsigned int m_transparentGreen = 0;
-    unsigned int m_transparentBlue = 255;
-
-    wxString m_skinName;
-    wxString m_author;
-    wxString m_comment;
-    wxString m_screenshot;
-    wxString m_application;
-    wxString m_customInfo;
-    wxString m_basePath;
 
     static SkinManager* ms_instance;
 };

@@ -1,8 +1,9 @@
 #ifndef RAVELTO_SKIN_SKINRECORDS_H
 #define RAVELTO_SKIN_SKINRECORDS_H
 
-#include <wx/font.h>
 #include <wx/string.h>
+
+#include <unordered_map>
 
 // What a skin package says about frames, controls and plain windows, as the
 // skin manager keeps it after loading. File names are kept as written in the
@@ -61,6 +62,27 @@ struct AnchoredSkinBox : SkinBox
     RelateTo relateTo = RelateTo::Absolute;
 };
 
+enum class SkinFontWeight : int
+{
+    Normal,
+    Bold,
+    Light
+};
+
+// A title font as the package describes it. It becomes a toolkit font only
+// when it is applied to a frame, so reading a package needs no display.
+struct SkinFont
+{
+    // False when the package names no title font.
+    bool given = false;
+    wxString face;
+    // Not positive: the toolkit's default size.
+    int pointSize = 0;
+    SkinFontWeight weight = SkinFontWeight::Normal;
+    bool underlined = false;
+    bool italic = false;
+};
+
 // A frame drawn from one body image.
 struct SimpleFrameSkin
 {
@@ -72,8 +94,7 @@ struct SimpleFrameSkin
     SkinMeasure titleBar;
     SkinMeasure clientArea;
     TitlePlacement titlePlacement = TitlePlacement::Left;
-    // Not IsOk() when the package names no title font.
-    wxFont titleFont;
+    SkinFont titleFont;
     bool movable = false;
 };
 
@@ -95,8 +116,7 @@ struct FrameSkin
     AnchoredSkinBox minimizeBox;
     int titleBarHeight = 10;
     TitlePlacement titlePlacement = TitlePlacement::Left;
-    // Not IsOk() when the package names no title font.
-    wxFont titleFont;
+    SkinFont titleFont;
     bool movable = false;
 };
 
@@ -125,6 +145,29 @@ struct WidgetPlacement
     int width = -1;
     int height = -1;
     bool shown = true;
+};
+
+// Everything a package's skin.xml says: the records by name, the colour
+// that counts as transparent, the package's description of itself and the
+// prefix that turns its file names into locations.
+struct SkinPackage
+{
+    std::unordered_map<wxString, SimpleFrameSkin> simpleFrames;
+    std::unordered_map<wxString, FrameSkin> frames;
+    std::unordered_map<wxString, ControlSkin> controls;
+    std::unordered_map<wxString, WidgetPlacement> widgets;
+
+    unsigned int transparentRed = 255;
+    unsigned int transparentGreen = 0;
+    unsigned int transparentBlue = 255;
+
+    wxString name;
+    wxString author;
+    wxString comment;
+    wxString screenshot;
+    wxString application;
+    wxString customInfo;
+    wxString basePath;
 };
 
 #endif

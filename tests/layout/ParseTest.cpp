@@ -42,6 +42,23 @@ Messages FirstItemFails(const Messages& inner)
     return ContentsFail(Then(inner, {At(1, 3, 2, "Unable to parse window item")}));
 }
 
+// ... out of a sizer nested as the top sizer's first item, whose items
+// began after the "{" at index brace.
+Messages NestedSizerFails(const Messages& inner, int brace)
+{
+    return ContentsFail(Then(inner, {At(1, brace + 2, brace + 1, "Error parsing sizer contents"),
+                                     At(1, 3, 2, "Unknown type of sizer found!"),
+                                     At(1, 3, 2, "Unable to parse sizer item")}));
+}
+
+// ... out of the size of a grid that is the top sizer's first item.
+Messages NestedGridSizeFails(const Messages& inner)
+{
+    return ContentsFail(Then(inner, {At(1, 4, 3, "Invalid or missing row / columns size for wx(flex)GridSizer"),
+                                     At(1, 3, 2, "Unknown type of sizer found!"),
+                                     At(1, 3, 2, "Unable to parse sizer item")}));
+}
+
 struct ParseCase
 {
     const char* name;
@@ -131,9 +148,7 @@ const ParseCase Cases[] = {
     {"PrematureEnd", "V{'a'", "", ContentsFail({At(1, 6, 5, "Reached premature EOF (no sizer end found)")})},
     {"UnterminatedComment", "V{'a' /* }", "",
      ContentsFail({At(1, 11, 10, "Reached premature EOF (no sizer end found)")})},
-    {"NestedErrorChain", "V{H{?}}", "",
-     ContentsFail({At(1, 5, 4, "Unknown item '?' to parse"), At(1, 5, 4, "Error parsing sizer contents"),
-                   At(1, 3, 2, "Unknown type of sizer found!"), At(1, 3, 2, "Unable to parse sizer item")})},
+    {"NestedErrorChain", "V{H{?}}", "", NestedSizerFails({At(1, 5, 4, "Unknown item '?' to parse")}, 3)},
     {"CrLfCountsTwoRows", "V{\r\n'a'\r\n?}", "", ContentsFail({At(5, 1, 9, "Unknown item '?' to parse")})},
     {"UnterminatedStaticText", "V{'abc}", "", FirstItemFails({At(1, 3, 2, "Error while parsing static text label")})},
     {"SubstituteWithoutNumber", "V{$-}", "", FirstItemFails({At(1, 4, 3, "Error while parsing substitute number")})},
@@ -159,6 +174,35 @@ const ParseCase Cases[] = {
      FirstItemFails({At(1, 10, 9, "Only panel items allowed in a wxNotebook item")})},
     {"NotebookPageFails", "V{T{#'A'.}}", "",
      FirstItemFails({At(1, 10, 9, "Missing border flags!"), At(1, 5, 4, "Error while parsing tabsheet item")})},
+
+    // Hostile numbers and shapes: refused where the toolkit would assert,
+    // allocate per row or overflow; the bounds themselves still read.
+    {"GridAtTheBounds", "G(10000,10000){'x'}", "grid[f1/5/0](10000,10000){text[f1/5/0]'x'}", {}},
+    {"LargestBorderAndSpacer", "V{'a'.100000a <spc:100000,100000>,10000}",
+     "vbox[f1/5/0]{text[f1/100000/0]'a' spacer[f1/5/10000] 100000x100000}", {}},
+    {"GridGivenMoreItemsThanCells", "V{G(1,1){'a' 'b' 'c'}}", "",
+     NestedSizerFails({At(1, 14, 13, "Too many items for wx(flex)GridSizer of 1 x 1")}, 8)},
+    {"FlexGridFullWithSpacersAndSizers", "V{F(1,2){<spc> H{} 'x'}}", "",
+     NestedSizerFails({At(1, 20, 19, "Too many items for wx(flex)GridSizer of 1 x 2")}, 8)},
+    {"GridWhoseCellCountOverflows", "V{G(65536,65536){'x'}}", "",
+     NestedGridSizeFails({At(1, 10, 9, "Row / column count above 10000 for wx(flex)GridSizer")})},
+    {"FlexGridWithHugeRowCount", "F(2147483647,1){'x'}", "",
+     TopFails({At(1, 13, 12, "Row / column count above 10000 for wx(flex)GridSizer"),
+               At(1, 2, 1, "Invalid or missing row / columns size for wx(flex)GridSizer")})},
+    {"GridWithTooManyColumns", "G(1,10001){'x'}", "",
+     TopFails({At(1, 10, 9, "Row / column count above 10000 for wx(flex)GridSizer"),
+               At(1, 2, 1, "Invalid or missing row / columns size for wx(flex)GridSizer")})},
+    {"HugeGrowableProportion", "F(1,1 c0:10001){}", "",
+     TopFails({At(1, 15, 14, "Proportion above 10000!"),
+               At(1, 2, 1, "Invalid or missing row / columns size for wx(flex)GridSizer")})},
+    {"HugeSpacerWidth", "V{<spc:2147483647>}", "",
+     FirstItemFails({At(1, 18, 17, "Spacer width / height above 100000 pixels!")})},
+    {"HugeSpacerHeight", "V{<spc:5,100001>}", "",
+     FirstItemFails({At(1, 16, 15, "Spacer width / height above 100000 pixels!")})},
+    {"HugeBorder", "V{'a'.2147483647a}", "", FirstItemFails({At(1, 17, 16, "Border width above 100000 pixels!")})},
+    {"HugeProportion", "V{'a',10001}", "", FirstItemFails({At(1, 12, 11, "Proportion above 10000!")})},
+    {"HugeDefaultProportion", "V{%w,2147483647 'a'}", "",
+     ContentsFail({At(1, 16, 15, "Proportion above 10000!"), "Error parsing default flags!"})},
     {"LowerCaseTIsNoNotebook", "V{t{}}", "", ContentsFail({At(1, 3, 2, "Unknown item 't' to parse")})},
 };
 

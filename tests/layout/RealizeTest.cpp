@@ -235,6 +235,39 @@ TEST_F(Realize, PlacesAndReparentsARegisteredWindow)
     EXPECT_EQ(own, builder.GetTopSizer()->GetItem(size_t(1))->GetWindow());
 }
 
+TEST_F(Realize, RefusesToPlaceItsParentAnAncestorOrATopLevelWindow)
+{
+    auto* outer = new wxPanel(m_frame);
+    auto* inner = new wxPanel(outer);
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+    struct Case
+    {
+        const char* name;
+        wxWindow* placed;
+    };
+    const Case cases[] = {{"the parent", inner}, {"its panel", outer}, {"its frame", m_frame}, {"another frame", other}};
+    const std::vector<wxString> refused = {
+        wxString::Format("Substitute element $%i refers to a top-level window or to the layout's own parent!",
+                         wxGbLabelNumber("ok")),
+        "Verification error(s) encountered"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        wxGuiBuilder builder("V{'x' $ok}");
+        ASSERT_TRUE(builder.RegisterWindow(wxGbWindowStub("ok", c.placed)));
+        EXPECT_FALSE(builder.Realize(inner));
+        EXPECT_EQ(refused, m_log.Errors());
+        EXPECT_EQ(nullptr, inner->GetSizer());
+        EXPECT_TRUE(inner->GetChildren().empty());
+    }
+    EXPECT_EQ(outer, inner->GetParent());
+    EXPECT_EQ(m_frame, outer->GetParent());
+    EXPECT_EQ(nullptr, m_frame->GetParent());
+    EXPECT_EQ(nullptr, other->GetParent());
+    other->Destroy();
+}
+
 TEST_F(Realize, GivesALabelledItemTheRegisteredIdStyleAndSize)
 {
     DialogAnswer answer(wxID_NO);

@@ -16,6 +16,7 @@
 
 #include "SkinTestSupport.h"
 #include "TestSupport.h"
+#include "layout/GbFlags.h"
 #include "layout/GuiBuilder.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFrame.h"
@@ -95,6 +96,8 @@ const std::map<wxString, wxString> LayoutTexts = {
     {"nul.txt", "V{'Hello'" + wxString(wxUniChar(0)) + " $button_up}"},
     {"bom.txt", wxString(wxUniChar(0xFEFF)) + Substituting},
     {"broken.txt", "V{'Hello' $button_up ?}"},
+    // A frame registered under a name its own layout places.
+    {"self.txt", "V{$PlayerFrame 'x'}"},
 };
 
 std::string Utf16Le(const wxString& text)
@@ -126,6 +129,7 @@ std::string SkinBody()
            "<broken normal=\"junk.png\" over=\"o.png\" disabled=\"missing.png\"/>"
            "<placed pos=\"12\" size=\"30,16\" shown=\"false\"/>"
            "<keepX pos=\"-1,9\" size=\"-1,16\"/>"
+           "<huge pos=\"2,3\" size=\"2147483647,100000\" normal=\"n.png\"/>"
            "</Buttons>"
            "<Widgets><ok pos=\"50,60\" size=\"25,15\" shown=\"false\"/>"
            "<place pos=\"7,8\" size=\"33,22\" shown=\"False\"/></Widgets>"
@@ -142,10 +146,12 @@ std::string SkinBody()
            "<minimizebox measure=\"200,4\" normal=\"m_n.png\" over=\"m_o.png\" pressed=\"m_p.png\"/>"
            "<maximizebox measure=\"180,5\" normal=\"x_n.png\"/>"
            "<titlebar measure=\"2,3,170,16\"/><client_area measure=\"20,30,200,100\"/></SimpleFrame>"
-           "<SimpleFrame name=\"Bare\"/>" +
+           "<SimpleFrame name=\"Bare\"/>"
+           "<SimpleFrame name=\"Unsized\"><titlefont size=\"0\" italic=\"true\"/></SimpleFrame>"
+           "<SimpleFrame name=\"Oversized\"><titlefont size=\"2147483647\" italic=\"true\"/></SimpleFrame>" +
            LayoutFrame("LayoutSimple", "layout.txt") + LayoutFrame("LayoutNul", "nul.txt") +
            LayoutFrame("LayoutBom", "bom.txt") + LayoutFrame("LayoutBroken", "broken.txt") +
-           LayoutFrame("LayoutAbsent", "absent.txt") +
+           LayoutFrame("LayoutAbsent", "absent.txt") + LayoutFrame("PlayerFrame", "self.txt") +
            "<Frame name=\"LayoutBordered\" guibuilder=\"layout.txt\">" + Pieces() + "</Frame>";
 }
 
@@ -314,6 +320,8 @@ TEST_F(SkinApplicationTest, ControlTakesNamedImagesKeepsDefaultsForEmptyNamesAnd
         {"broken", "images null 12x5 23x9 null at 4,6 10x10 shown"},
         {"placed", "images 11x5 12x5 13x5 14x5 at 12,0 30x16 hidden"},
         {"keepX", "images 11x5 12x5 13x5 14x5 at 4,9 11x16 shown"},
+        // Sizes beyond any image a skin may bring stop at that size.
+        {"huge", "images 21x9 12x5 13x5 14x5 at 2,3 8192x8192 shown"},
     };
     LogCapture log;
     for (const ControlCase& c : cases)
@@ -363,6 +371,20 @@ TEST_F(SkinApplicationTest, SimpleFrameTakesBodyBoxesTitleAndClientArea)
         ASSERT_NE(b.box, nullptr);
         EXPECT_EQ(b.box->GetPosition(), b.pos);
         EXPECT_EQ(ImagesText(b.box), b.images);
+    }
+}
+
+TEST_F(SkinApplicationTest, TitleFontWithoutAUsableSizeKeepsTheDefaultSize)
+{
+    for (const char* name : {"Unsized", "Oversized"})
+    {
+        SCOPED_TRACE(name);
+        SimpleProbe* frame = MakeSimpleFrame();
+        SkinManager::Get()->AssignSkin(name, frame);
+        SkinManager::Get()->ApplySkins();
+        EXPECT_EQ(frame->GetFont().GetPointSize(), wxNORMAL_FONT->GetPointSize());
+        EXPECT_EQ(frame->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
+        FreshManager();
     }
 }
 
@@ -513,6 +535,49 @@ TEST_F(SkinApplicationTest, LayoutFileBuildsFrameContentAroundTheRegisteredWindo
         }
         FreshManager();
     }
+}
+
+TEST_F(SkinApplicationTest, LayoutPlacingItsOwnFrameIsRefusedAndTheFrameSurvives)
+{
+    SimpleProbe* frame = MakeSimpleFrame();
+    frame->Show();
+    SkinManager::Get()->AssignSkin("PlayerFrame", frame);
+    DialogCounter dialogs;
+    LogCapture log;
+    SkinManager::Get()->ApplySkins();
+
+    EXPECT_EQ(dialogs.m_count, 0);
+    const std::string refused =
+        wxString::Format("Substitute element $%i refers to a top-level window or to the layout's own parent!",
+                         wxGbLabelNumber("PlayerFrame"))
+            .utf8_string();
+    EXPECT_EQ(Texts(log.Errors()), (std::vector<std::string>{refused, "Verification error(s) encountered"}));
+    EXPECT_EQ(frame->GetParent(), nullptr);
+    EXPECT_EQ(frame->GetSizer(), nullptr);
+    Settle();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(Describe(frame), "body 240x140");
+}
+
+TEST_F(SkinApplicationTest, ApplyingALayoutAgainMovesTheRegisteredWindowIntoTheNewContent)
+{
+    SimpleProbe* frame = MakeSimpleFrame();
+    auto* button = new wxSkinButton(frame, wxID_ANY);
+    SkinManager::Get()->AssignSkin("LayoutSimple", frame);
+    SkinManager::Get()->AssignSkin("button_up", button);
+    SkinManager::Get()->ApplySkins();
+    ASSERT_NE(button->GetContainingSizer(), nullptr);
+
+    DialogCounter dialogs;
+    LogCapture log;
+    SkinManager::Get()->ApplySkins();
+    EXPECT_EQ(dialogs.m_count, 0);
+    EXPECT_EQ(Texts(log.Errors()), std::vector<std::string>());
+    ASSERT_NE(frame->GetSizer(), nullptr);
+    ASSERT_NE(button->GetContainingSizer(), nullptr);
+    EXPECT_NE(frame->GetSizer()->GetItem(button, true), nullptr);
+    frame->Layout();
+    EXPECT_TRUE(ContentArea.Contains(button->GetRect())) << RectText(button->GetRect());
 }
 
 } // namespace

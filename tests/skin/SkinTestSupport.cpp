@@ -4,9 +4,6 @@
 
 #include <gdk/gdk.h>
 #include <wx/dcmemory.h>
-#include <wx/mstream.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 
 #include <chrono>
 #include <memory>
@@ -14,16 +11,6 @@
 #include "TestSupport.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinWindow.h"
-
-std::string EncodeImage(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, type))
-        return std::string();
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(&bytes[0], bytes.size());
-    return bytes;
-}
 
 wxImage SolidImage(int width, int height, const wxColour& colour)
 {
@@ -43,28 +30,6 @@ wxImage DrawnCustom(wxSkinWindow* control, const wxColour& backdrop)
         control->DrawCustom(dc);
     }
     return bitmap.ConvertToImage();
-}
-
-wxString WriteZipPackage(const TempDir& dir, const wxString& fileName, const PackageFiles& files)
-{
-    const wxString path = dir.Sub(fileName);
-    wxFFileOutputStream file(path);
-    wxZipOutputStream zip(file);
-    for (const auto& entry : files)
-    {
-        zip.PutNextEntry(entry.first);
-        zip.Write(entry.second.data(), entry.second.size());
-    }
-    zip.Close();
-    file.Close();
-    return path;
-}
-
-wxString WriteFolderPackage(const TempDir& dir, const wxString& folder, const PackageFiles& files)
-{
-    for (const auto& entry : files)
-        dir.Write(folder + "/" + entry.first, entry.second);
-    return dir.Sub(folder + "/skin.xml");
 }
 
 namespace

@@ -7,26 +7,12 @@
 #include <wx/image.h>
 #include <wx/panel.h>
 
-#include <map>
 #include <string>
 
-#include "TempDir.h"
-
-// Files of a skin package by their names inside it.
-using PackageFiles = std::map<wxString, std::string>;
-
-// The bytes of the image written in the given format.
-std::string EncodeImage(const wxImage& image, wxBitmapType type = wxBITMAP_TYPE_PNG);
+#include "SkinPackageFiles.h"
 
 // An image of one colour, without alpha.
 wxImage SolidImage(int width, int height, const wxColour& colour);
-
-// Writes the files into a zip archive written by the toolkit's zip stream;
-// returns the archive's path.
-wxString WriteZipPackage(const TempDir& dir, const wxString& fileName, const PackageFiles& files);
-
-// Writes the files into a folder; returns the path of the folder's skin.xml.
-wxString WriteFolderPackage(const TempDir& dir, const wxString& folder, const PackageFiles& files);
 
 class wxSkinWindow;
 

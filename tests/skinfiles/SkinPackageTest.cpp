@@ -112,7 +112,7 @@ TEST_F(SkinPackageTest, IsAZipWithEveryImageTheWindowNeeds)
     EXPECT_EQ(m_gauge->kind, SkinControlKind::Gauge);
     EXPECT_TRUE(m_button->shown);
     EXPECT_TRUE(m_gauge->shown);
-    EXPECT_TRUE(m_frame->titleFont.IsOk());
+    EXPECT_TRUE(m_frame->titleFont.given);
     for (const ControlPlace& place : Places())
     {
         ASSERT_FALSE(place.images.empty());

@@ -1,0 +1,38 @@
+#ifndef RAVELTO_SKIN_SKINPACKAGEREADER_H
+#define RAVELTO_SKIN_SKINPACKAGEREADER_H
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+
+#include "skin/SkinRecords.h"
+
+// Reads skin packages without a display: skin.xml into plain records, and
+// the bytes of the package's files, never more than a cap. A package is a
+// file users swap and download, so every size it states is distrusted.
+class SkinPackageReader
+{
+public:
+    // Caps on what one file of a package may hold.
+    static const std::size_t MaxDocumentBytes = 4 << 20;
+    static const std::size_t MaxImageBytes = 32 << 20;
+    static const std::size_t MaxLayoutBytes = 1 << 20;
+
+    // Reads skin.xml from the zip package at path, or path itself as the
+    // document when it is no such package, into package, which is not
+    // emptied first: a frame name or control label it already holds is
+    // reported and the element skipped. Errors go to the toolkit's error
+    // log. True when a document root was read.
+    static bool Read(const wxString& path, SkinPackage& package);
+
+    // The bytes of the file at a file-system location (such as a package's
+    // base path followed by a file name). False when it does not open or
+    // holds more than cap bytes, whatever size it declares.
+    static bool ReadFile(const wxString& location, std::size_t cap, std::string& bytes);
+
+    // The label under which the default entry of a kind is stored.
+    static wxString DefaultLabel(SkinControlKind kind);
+};
+
+#endif
