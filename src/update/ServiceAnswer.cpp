@@ -188,12 +188,14 @@ void UpdateContext::ReadFileList(FileList& list, const Json::Value& data)
 
     const wxString before = wxString::FromUTF8("正在获取解析远端数据..");
     const wxString after = wxString::FromUTF8("文件");
+    wxString message;
     for (const Json::Value& entry : data)
     {
         list.names.emplace_back();
         wxString& name = list.names.back();
         ReadText(entry["name"], name);
-        PostNotification(NotifyChecking, before + name + after);
+        message.assign(before).append(name).append(after);
+        PostNotification(NotifyChecking, message);
         // The first entry's values stay for a repeated name.
         bool added = false;
         const size_t slot = list.AddName(name, added);
