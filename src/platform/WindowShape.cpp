@@ -1,10 +1,45 @@
 #include "platform/WindowShape.h"
 
 #include <gtk/gtk.h>
+#include <wx/image.h>
 #include <wx/window.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
+// Runs of covered pixels in a row, as first column and width.
+typedef std::vector<std::pair<int, int>> RowRuns;
+
+void ReadRowRuns(const wxImage& image, int y, RowRuns& runs)
+{
+    runs.clear();
+    const unsigned char* pixel = image.GetData() + static_cast<size_t>(y) * image.GetWidth() * 3;
+    const unsigned char red = image.GetMaskRed();
+    const unsigned char green = image.GetMaskGreen();
+    const unsigned char blue = image.GetMaskBlue();
+    int start = -1;
+    for (int x = 0; x < image.GetWidth(); ++x, pixel += 3)
+    {
+        const bool covered = pixel[0] != red || pixel[1] != green || pixel[2] != blue;
+        if (covered && start < 0)
+            start = x;
+        else if (!covered && start >= 0)
+        {
+            runs.emplace_back(start, x - start);
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        runs.emplace_back(start, image.GetWidth() - start);
+}
+
+void AddBand(wxRegion& region, const RowRuns& runs, int top, int bottom)
+{
+    for (const auto& [x, width] : runs)
+        region.Union(x, top, width, bottom - top);
+}
 
 // The outline waiting on a widget for its window, as object data.
 const char* const ShapeKey = "ravelto-window-shape";
@@ -61,4 +96,27 @@ bool SetChildWindowShape(wxWindow* window, const wxRegion& region)
     if (gtk_widget_get_realized(widget))
         ApplyShape(widget);
     return true;
+}
+
+wxRegion ImageRegion(const wxImage& image)
+{
+    if (!image.IsOk())
+        return wxRegion();
+    if (!image.HasMask())
+        return wxRegion(0, 0, image.GetWidth(), image.GetHeight());
+    wxRegion region;
+    RowRuns band;
+    RowRuns row;
+    int bandTop = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        ReadRowRuns(image, y, row);
+        if (y > 0 && row == band)
+            continue;
+        AddBand(region, band, bandTop, y);
+        band.swap(row);
+        bandTop = y;
+    }
+    AddBand(region, band, bandTop, image.GetHeight());
+    return region;
 }

@@ -3,7 +3,13 @@
 
 #include <wx/region.h>
 
+class wxImage;
 class wxWindow;
+
+// The pixels an image covers: all but those of its mask colour, or all of
+// them when it has no mask; the region a masked bitmap of it gives. Built in
+// one pass over the rows, rows with the same runs making one band.
+wxRegion ImageRegion(const wxImage& image);
 
 // Gives a child window an outline: outside the region (client coordinates)
 // the window neither shows nor takes mouse input, so the parent shows and

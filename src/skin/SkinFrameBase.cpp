@@ -1,11 +1,10 @@
 #include "skin/SkinFrameBase.h"
 
-#include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
-#include <wx/region.h>
 #include <wx/sizer.h>
 
+#include "platform/WindowShape.h"
 #include "skin/SkinButton.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(wxSkinFrameBase, wxFrame);
@@ -66,9 +65,7 @@ bool wxSkinFrameBase::SetShape(wxImage& form)
         return false;
     if (form.HasAlpha() && !form.HasMask())
         form.ConvertAlphaToMask(128);
-    wxRegion region;
-    region.Union(wxBitmap(form));
-    return wxFrame::SetShape(region);
+    return wxFrame::SetShape(ImageRegion(form));
 }
 
 void wxSkinFrameBase::SetCloseBox(const wxImage& normal, const wxPoint& pos)

@@ -3,10 +3,59 @@
 
 #include <wx/string.h>
 
+#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
-typedef std::unordered_map<wxString, wxString> FileTextMap;
+// The distinct file names of a list, each given a slot of its own once. The
+// maps of one list share it, so that a name is stored once however many
+// texts the list keeps for it.
+class FileNameIndex
+{
+public:
+    static const size_t npos = static_cast<size_t>(-1);
+
+    // The name's slot, or npos for a name never added.
+    size_t Find(const wxString& name) const;
+    // The name's slot, a new one for a new name; added tells which.
+    size_t Add(const wxString& name, bool& added);
+    size_t Count() const { return m_slots.size(); }
+    void Clear() { m_slots.clear(); }
+    void Reserve(size_t names) { m_slots.reserve(names); }
+
+private:
+    std::unordered_map<wxString, size_t> m_slots;
+};
+
+// Texts stored by file name; a name stored nothing reads as the empty text.
+// Not copyable: the maps of one list share their index.
+class FileTextMap
+{
+public:
+    // A map with an index of its own.
+    FileTextMap();
+    explicit FileTextMap(std::shared_ptr<FileNameIndex> index);
+    FileTextMap(const FileTextMap&) = delete;
+    FileTextMap& operator=(const FileTextMap&) = delete;
+
+    // The text stored under a name, stored empty first for a new name.
+    wxString& operator[](const wxString& name);
+    // The text at a slot of the index, which must be below its count.
+    wxString& AtSlot(size_t slot);
+    // The text stored under a name, null when none was.
+    const wxString* Find(const wxString& name) const;
+
+    // Forgets the texts, and the names too when the index is the map's own;
+    // a shared index is its list's to clear.
+    void clear();
+
+private:
+    std::shared_ptr<FileNameIndex> m_index;
+    bool m_ownIndex;
+    // By slot. A deque, so that growing it never copies the texts.
+    std::deque<wxString> m_texts;
+};
 
 // The text stored under a name, or the empty text for a name the map lacks.
 const wxString& LookUp(const FileTextMap& map, const wxString& name);
@@ -16,6 +65,8 @@ const wxString& LookUp(const FileTextMap& map, const wxString& name);
 // keyed by the exact name and keep the first value stored for it.
 struct FileList
 {
+    FileList() : FileList(std::make_shared<FileNameIndex>()) {}
+
     std::vector<wxString> names;
     FileTextMap hash;
     FileTextMap thisversion;
@@ -25,8 +76,16 @@ struct FileList
 
     void Clear();
     // Room for this many files, so that a large list is filled without
-    // growing its maps again and again.
+    // growing again and again.
     void Reserve(size_t files);
+    // The slot of a name in the index the maps share, a new slot for a new
+    // name (added then tells so): a name's texts go in at its slot once.
+    size_t AddName(const wxString& name, bool& added) { return m_index->Add(name, added); }
+
+private:
+    explicit FileList(const std::shared_ptr<FileNameIndex>& index);
+
+    std::shared_ptr<FileNameIndex> m_index;
 };
 
 // The installed files that the newest version no longer has.

@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -123,14 +122,6 @@ wxString Text(const Json::Value& value)
     return text;
 }
 
-// The first text stays for a name that is already there.
-void StoreField(FileTextMap& map, const wxString& name, const Json::Value& value)
-{
-    const auto [slot, added] = map.try_emplace(name);
-    if (added)
-        ReadText(value, slot->second);
-}
-
 // The body as UTF-8 for the JSON reader. An answer is mostly ASCII (non-ASCII
 // names usually come as \u escapes), and ASCII is narrowed as it is.
 std::string Utf8Bytes(const wxString& body)
@@ -180,7 +171,7 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
         ReadFileList(m_latest, latest["data"]);
     }
     if (installedListed)
-        ReadFileList(m_installed, installed["data"], ComparedFields);
+        ReadFileList(m_installed, installed["data"]);
     PostNotification(NotifyChecking, wxString::FromUTF8("正在获取远端数据.."));
 
     if (installedListed)
@@ -188,26 +179,27 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
     return latestListed ? AnswerLatestOnly : AnswerNone;
 }
 
-void UpdateContext::ReadFileList(FileList& list, const Json::Value& data, ListFields fields)
+void UpdateContext::ReadFileList(FileList& list, const Json::Value& data)
 {
+    static const char* const keys[] = {"size", "url", "hash", "thisversion", "usepath"};
+    FileTextMap* const maps[] = {&list.size, &list.url, &list.hash, &list.thisversion, &list.usepath};
     list.Clear();
-    std::vector<std::pair<FileTextMap*, const char*>> kept = {{&list.hash, "hash"}, {&list.usepath, "usepath"}};
-    if (fields == AllFields)
-        kept.insert(kept.end(), {{&list.size, "size"}, {&list.url, "url"}, {&list.thisversion, "thisversion"}});
-    list.names.reserve(data.size());
-    for (const auto& [map, key] : kept)
-        map->reserve(data.size());
+    list.Reserve(data.size());
 
     const wxString before = wxString::FromUTF8("正在获取解析远端数据..");
     const wxString after = wxString::FromUTF8("文件");
+    wxString message;
     for (const Json::Value& entry : data)
     {
         list.names.emplace_back();
         wxString& name = list.names.back();
         ReadText(entry["name"], name);
-        PostNotification(NotifyChecking, before + name + after);
+        message.assign(before).append(name).append(after);
+        PostNotification(NotifyChecking, message);
         // The first entry's values stay for a repeated name.
-        for (const auto& [map, key] : kept)
-            StoreField(*map, name, entry[key]);
+        bool added = false;
+        const size_t slot = list.AddName(name, added);
+        for (size_t field = 0; added && field < std::size(keys); ++field)
+            ReadText(entry[keys[field]], maps[field]->AtSlot(slot));
     }
 }

@@ -20,10 +20,15 @@ void UpdateContext::PostNotification(int code, const wxString& text)
     if (m_window == nullptr)
         return;
     // Posted from the worker: the event goes over whole, and its text shares
-    // no buffer with a string this thread may still touch.
+    // no buffer with a string this thread may still touch. Strings built on
+    // the standard one never share; only counted ones need the deep copy.
     auto* event = new wxCommandEvent(wxEVT_MENU, ID_UPDATE_NOTIFY);
     event->SetInt(code);
+#if wxUSE_STL_BASED_WXSTRING
+    event->SetString(text);
+#else
     event->SetString(text.Clone());
+#endif
     wxQueueEvent(m_window, event);
 }
 

@@ -78,14 +78,8 @@ public:
     // Reads the service's answer into m_latest, m_installed, m_latestName
     // and m_latestVersion, posting a notification per file entry.
     AnswerOutcome ReadAnswer(const wxString& body);
-    // Which texts of a file entry a list keeps besides its name.
-    enum ListFields
-    {
-        AllFields,      // size, url, hash, thisversion and usepath
-        ComparedFields  // hash and usepath: all that is read of the installed files
-    };
     // Reads one "data" array of file entries into a list, emptied first.
-    void ReadFileList(FileList& list, const Json::Value& data, ListFields fields = AllFields);
+    void ReadFileList(FileList& list, const Json::Value& data);
 
     // Turns the answer into a plan and starts a worker to carry it out.
     // False when there is nothing to update. An answer that is not JSON

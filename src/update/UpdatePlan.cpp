@@ -18,11 +18,16 @@ wxString Text(const char* utf8)
 void PlanFile(FileList& plan, const FileList& latest, const wxString& name)
 {
     plan.names.push_back(name);
-    plan.size.insert_or_assign(name, LookUp(latest.size, name));
-    plan.url.insert_or_assign(name, LookUp(latest.url, name));
-    plan.hash.insert_or_assign(name, LookUp(latest.hash, name));
-    plan.thisversion.insert_or_assign(name, LookUp(latest.thisversion, name));
-    plan.usepath.insert_or_assign(name, LookUp(latest.usepath, name));
+    // A repeated name is planned with the same texts again: they are in.
+    bool added = false;
+    const size_t slot = plan.AddName(name, added);
+    if (!added)
+        return;
+    plan.size.AtSlot(slot) = LookUp(latest.size, name);
+    plan.url.AtSlot(slot) = LookUp(latest.url, name);
+    plan.hash.AtSlot(slot) = LookUp(latest.hash, name);
+    plan.thisversion.AtSlot(slot) = LookUp(latest.thisversion, name);
+    plan.usepath.AtSlot(slot) = LookUp(latest.usepath, name);
 }
 
 std::wstring_view View(const wxString& text)
@@ -142,6 +147,6 @@ void UpdateContext::CompareVersions()
     {
         WriteTrace(removed + name + "\n");
         m_removals.names.push_back(name);
-        m_removals.usepath.insert_or_assign(name, LookUp(m_installed.usepath, name));
+        m_removals.usepath[name] = LookUp(m_installed.usepath, name);
     }
 }

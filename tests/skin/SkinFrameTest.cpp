@@ -13,6 +13,7 @@
 #include "SkinFrameTestKit.h"
 #include "SkinTestSupport.h"
 #include "TestSupport.h"
+#include "platform/WindowShape.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinPanel.h"
 
@@ -430,6 +431,39 @@ TEST_F(SkinFrameTest, TransparentBodyPixelsAreHolesToTheWindowBelow)
     ClickAt(frame->ClientToScreen(wxPoint(80, 40)));
     EXPECT_TRUE(RunLoopUntil([&] { return framePresses == 1; }, 2s));
     EXPECT_EQ(backPresses, 1);
+}
+
+// The outline built from the body's rows covers exactly the pixels the
+// toolkit's masked bitmap of the same image covers.
+TEST(ImageRegionTest, CoversWhatTheMaskedBitmapCovers)
+{
+    const wxColour opaque(200, 0, 0);
+    struct Case
+    {
+        const char* what;
+        std::function<bool(int, int)> transparent;  // on a 60 x 40 image
+    } cases[] = {
+        {"rounded corners", [](int x, int y) { return (x < 4 || x >= 56) && (y < 4 || y >= 36); }},
+        {"a hole in the middle and a gap at the edge", [](int x, int y) { return (x > 20 && x < 30 && y > 10 && y < 20) || x == 59; }},
+        {"stripes changing every row", [](int x, int y) { return (x + y) % 7 == 0; }},
+        {"nothing covered", [](int, int) { return true; }},
+        {"all covered", [](int, int) { return false; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxImage image = SolidImage(60, 40, opaque);
+        image.InitAlpha();
+        for (int y = 0; y < 40; ++y)
+        {
+            for (int x = 0; x < 60; ++x)
+                image.SetAlpha(x, y, c.transparent(x, y) ? 0 : 255);
+        }
+        image.ConvertAlphaToMask(128);
+        EXPECT_TRUE(ImageRegion(image).IsEqual(wxRegion(wxBitmap(image))));
+    }
+    const wxImage unmasked = SolidImage(30, 20, opaque);
+    EXPECT_TRUE(ImageRegion(unmasked).IsEqual(wxRegion(0, 0, 30, 20)));
 }
 
 } // namespace
