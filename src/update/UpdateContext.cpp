@@ -20,15 +20,10 @@ void UpdateContext::PostNotification(int code, const wxString& text)
     if (m_window == nullptr)
         return;
     // Posted from the worker: the event goes over whole, and its text shares
-    // no buffer with a string this thread may still touch. Strings built on
-    // the standard one never share; only counted ones need the deep copy.
+    // no buffer with a string this thread may still touch.
     auto* event = new wxCommandEvent(wxEVT_MENU, ID_UPDATE_NOTIFY);
     event->SetInt(code);
-#if wxUSE_STL_BASED_WXSTRING
-    event->SetString(text);
-#else
     event->SetString(text.Clone());
-#endif
     wxQueueEvent(m_window, event);
 }
 
