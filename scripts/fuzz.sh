@@ -18,6 +18,20 @@ case "${1:-}" in
   *) echo "usage: $0 layout|skin|answer [SECONDS]" >&2; exit 2 ;;
 esac
 seconds=${2:-600}
+
+# The fuzzing compiler is needed here only, so it is installed here.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+missing=()
+for p in "${fuzz_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 root=$(pwd)
 build=$(realpath -m "${RAVELTO_FUZZ_BUILD_DIR:-build/fuzz}")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, and only
-# those that are missing, so a second run costs a few dpkg queries.
+# those that are missing, so a second run costs a few dpkg queries and never
+# calls apt-get. The fuzzing compiler comes with scripts/fuzz.sh.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,6 @@ packages=(
   libcpp-httplib-dev libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils
   fonts-wqy-zenhei
-  clang libclang-rt-14-dev
   zip unzip curl openssl procps
 )
 

@@ -181,15 +181,17 @@ TEST_F(SkinFrameTest, RightPressInTheTitleBarOpensTheFrameMenuWhoseCloseClosesTh
         MoveMouse(frame->ClientToScreen(c.at));
         // Once the menu is up the keyboard picks its last entry, Close; the
         // same keys reach the frame harmlessly when no menu opened.
+        bool keysSent = false;
         wxTimer keys;
-        keys.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        keys.Bind(wxEVT_TIMER, [&keysSent](wxTimerEvent&) {
             wxUIActionSimulator keyboard;
             keyboard.Char(WXK_UP);
             keyboard.Char(WXK_RETURN);
+            keysSent = true;
         });
         keys.StartOnce(300);
         wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
-        RunLoopFor(600ms);
+        EXPECT_TRUE(RunLoopUntil([&] { return keysSent && frame->m_calls == c.calls; }, 5s));
         EXPECT_EQ(frame->m_calls, c.calls);
     }
 }

@@ -1,7 +1,6 @@
 #include "SkinFrameTestKit.h"
 
 #include <wx/app.h>
-#include <wx/uiaction.h>
 
 #include <chrono>
 
@@ -50,32 +49,6 @@ void SkinFrameTest::ShowAt(wxFrame* frame, const wxPoint& pos, const wxPoint& pr
     frame->Show();
     EXPECT_TRUE(RunLoopUntil([&] { return frame->GetScreenPosition() == pos; }, 3s)) << "never placed";
     EXPECT_TRUE(WaitForScreenPixel(frame, probe.x, probe.y, colour)) << "never shown";
-}
-
-void SkinFrameTest::MoveMouse(const wxPoint& screen)
-{
-    wxUIActionSimulator().MouseMove(screen);
-    EXPECT_TRUE(RunLoopUntil([&] { return wxGetMousePosition() == screen; }, 2s));
-    RunLoopFor(30ms);
-}
-
-void SkinFrameTest::PressLeft()
-{
-    wxUIActionSimulator().MouseDown();
-    RunLoopFor(30ms);
-}
-
-void SkinFrameTest::ReleaseLeft()
-{
-    wxUIActionSimulator().MouseUp();
-    RunLoopFor(30ms);
-}
-
-void SkinFrameTest::ClickAt(const wxPoint& screen)
-{
-    MoveMouse(screen);
-    PressLeft();
-    ReleaseLeft();
 }
 
 const wxColour FramePieces::TopLeft(200, 0, 0);

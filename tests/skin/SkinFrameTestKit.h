@@ -66,13 +66,6 @@ protected:
     // Shows a frame at the screen position and waits until the screen shows
     // the colour at the client point.
     void ShowAt(wxFrame* frame, const wxPoint& pos, const wxPoint& probe, const wxColour& colour);
-
-    // The real mouse, moved to screen points, pressed and released; each
-    // step lets the toolkit deliver what it caused.
-    void MoveMouse(const wxPoint& screen);
-    void PressLeft();
-    void ReleaseLeft();
-    void ClickAt(const wxPoint& screen);
 };
 
 // The bordered frame's nine pieces, each of its own colour and size.

@@ -1,6 +1,8 @@
 #include "SkinTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <gdk/gdk.h>
 #include <wx/dcmemory.h>
@@ -11,6 +13,8 @@
 #include "TestSupport.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinWindow.h"
+
+using namespace std::chrono_literals;
 
 wxImage SolidImage(int width, int height, const wxColour& colour)
 {
@@ -127,4 +131,30 @@ void SkinScreenTest::Settle()
 {
     m_frame->Update();
     RunLoopFor(std::chrono::milliseconds(50));
+}
+
+void MoveMouse(const wxPoint& screen)
+{
+    wxUIActionSimulator().MouseMove(screen);
+    EXPECT_TRUE(RunLoopUntil([&] { return wxGetMousePosition() == screen; }, 2s));
+    RunLoopFor(30ms);
+}
+
+void PressLeft()
+{
+    wxUIActionSimulator().MouseDown();
+    RunLoopFor(30ms);
+}
+
+void ReleaseLeft()
+{
+    wxUIActionSimulator().MouseUp();
+    RunLoopFor(30ms);
+}
+
+void ClickAt(const wxPoint& screen)
+{
+    MoveMouse(screen);
+    PressLeft();
+    ReleaseLeft();
 }

@@ -35,6 +35,13 @@ void SyncDisplay();
 // window; false when it never does.
 bool WaitForScreenPixel(const wxWindow* window, int x, int y, const wxColour& colour);
 
+// The real mouse, moved to a screen point, pressed and released; each step
+// lets the toolkit deliver what it caused.
+void MoveMouse(const wxPoint& screen);
+void PressLeft();
+void ReleaseLeft();
+void ClickAt(const wxPoint& screen);
+
 // "r,g,b" of a colour, so that failures name the colours they saw.
 std::string Rgb(const wxColour& colour);
 

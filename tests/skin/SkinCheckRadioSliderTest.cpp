@@ -2,7 +2,6 @@
 // panel, on a real X server with the real (simulated) mouse.
 #include <gtest/gtest.h>
 #include <wx/radiobut.h>
-#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -38,32 +37,16 @@ wxColour At(const wxImage& image, int x, int y)
 class SkinControlsTest : public SkinScreenTest
 {
 protected:
-    void MoveMouse(wxWindow* window, const wxPoint& client)
-    {
-        const wxPoint screen = window->ClientToScreen(client);
-        wxUIActionSimulator().MouseMove(screen);
-        EXPECT_TRUE(RunLoopUntil([&] { return wxGetMousePosition() == screen; }, 2s));
-        RunLoopFor(30ms);
-    }
-
-    void Button(bool down)
-    {
-        wxUIActionSimulator mouse;
-        if (down)
-            mouse.MouseDown();
-        else
-            mouse.MouseUp();
-        RunLoopFor(30ms);
-    }
+    static void MoveMouseOver(wxWindow* window, const wxPoint& client) { MoveMouse(window->ClientToScreen(client)); }
 
     // Two quick presses on one spot would make a double click, which is not
     // a press: successive clicks alternate between two spots.
     void Click(wxWindow* window)
     {
         m_spot = m_spot == wxPoint(4, 4) ? wxPoint(14, 14) : wxPoint(4, 4);
-        MoveMouse(window, m_spot);
-        Button(true);
-        Button(false);
+        MoveMouseOver(window, m_spot);
+        PressLeft();
+        ReleaseLeft();
     }
 
     // Records the integer of every command of that type sent by windows of
@@ -259,11 +242,11 @@ TEST_F(SkinSliderTest, PressSetsTheValueUnderTheMouseCappedSoTheKnobFits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.x);
-        MoveMouse(slider, wxPoint(c.x, 10));
-        Button(true);
+        MoveMouseOver(slider, wxPoint(c.x, 10));
+        PressLeft();
         EXPECT_EQ(slider->GetValue(), c.value);
         EXPECT_TRUE(slider->IsKnobHot());
-        Button(false);
+        ReleaseLeft();
         EXPECT_FALSE(slider->IsKnobHot());
         EXPECT_EQ(TakeEvents(), Events{"55:" + std::to_string(c.value)}) << "one event, for the press";
     }
@@ -273,13 +256,13 @@ TEST_F(SkinSliderTest, ValueFollowsTheMouseOnlyBetweenPressAndRelease)
 {
     wxSkinSlider* slider = Slider(100, 0);
     Record(wxEVT_SLIDER);
-    MoveMouse(slider, wxPoint(40, 10));
-    Button(true);
-    MoveMouse(slider, wxPoint(100, 10));
+    MoveMouseOver(slider, wxPoint(40, 10));
+    PressLeft();
+    MoveMouseOver(slider, wxPoint(100, 10));
     EXPECT_EQ(slider->GetValue(), 50);
     EXPECT_EQ(Rgb(At(DrawnCustom(slider, Normal), 110, 10)), Rgb(HotKnob)) << "the dragged knob has the over look";
-    Button(false);
-    MoveMouse(slider, wxPoint(150, 10));
+    ReleaseLeft();
+    MoveMouseOver(slider, wxPoint(150, 10));
     EXPECT_EQ(slider->GetValue(), 50);
     EXPECT_EQ(TakeEvents(), (Events{"55:20", "55:50"}));
     EXPECT_EQ(Rgb(At(DrawnCustom(slider, Normal), 110, 10)), Rgb(Knob));
@@ -288,11 +271,11 @@ TEST_F(SkinSliderTest, ValueFollowsTheMouseOnlyBetweenPressAndRelease)
 TEST_F(SkinSliderTest, EnteringShowsNoOverLookAndLeavingCoolsTheKnob)
 {
     wxSkinSlider* slider = Slider(100, 50);
-    MoveMouse(slider, wxPoint(30, 10));
+    MoveMouseOver(slider, wxPoint(30, 10));
     EXPECT_FALSE(slider->IsHovered()) << "so the whole slider never takes the over image";
 
-    MoveMouse(slider, wxPoint(110, 10));
-    Button(true);
+    MoveMouseOver(slider, wxPoint(110, 10));
+    PressLeft();
     EXPECT_TRUE(slider->IsKnobHot());
     // The toolkit keeps sending a pressed mouse to the window it was
     // pressed on, so the leave is delivered by hand.
@@ -301,7 +284,7 @@ TEST_F(SkinSliderTest, EnteringShowsNoOverLookAndLeavingCoolsTheKnob)
     slider->GetEventHandler()->ProcessEvent(leave);
     EXPECT_FALSE(slider->IsKnobHot());
     EXPECT_EQ(Rgb(At(DrawnCustom(slider, Normal), 110, 10)), Rgb(Knob));
-    Button(false);
+    ReleaseLeft();
 }
 
 TEST_F(SkinSliderTest, RangeBelowOneIsRaisedToOne)
