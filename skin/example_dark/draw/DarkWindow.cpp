@@ -38,19 +38,9 @@ wxImage DrawBody()
     return canvas.Finish();
 }
 
-// One look of a control, over the part of the body it covers.
-wxImage OnBody(const wxImage& body, const wxRect& where, const std::function<void(wxGraphicsContext&, double, double)>& paint)
-{
-    Canvas canvas(OpaqueCrop(body, where));
-    paint(canvas.Gc(), where.width, where.height);
-    wxImage image = canvas.Finish();
-    AvoidKeyColour(image, KeyColour);
-    return image;
-}
-
 wxImage ButtonLook(const wxImage& body, const wxColour& top, const wxColour& bottom, const wxColour& ink)
 {
-    return OnBody(body, Button, [&](wxGraphicsContext& gc, double w, double h) {
+    return PaintOnBody(body, Button, KeyColour, [&](wxGraphicsContext& gc, double w, double h) {
         const wxRect2DDouble r(0.5, 0.5, w - 1, h - 1);
         FillRoundedRect(gc, r, 5, {top, bottom});
         DrawCentredText(gc, L"开始更新", CjkFont(15, true), ink, r);
@@ -59,7 +49,7 @@ wxImage ButtonLook(const wxImage& body, const wxColour& top, const wxColour& bot
 
 wxImage BoxLook(const wxImage& body, const wxRect& where, bool close, const wxColour* back)
 {
-    return OnBody(body, where, [&](wxGraphicsContext& gc, double w, double h) {
+    return PaintOnBody(body, where, KeyColour, [&](wxGraphicsContext& gc, double w, double h) {
         if (back)
             FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 4, {*back, *back});
         const double cx = w / 2.0, cy = h / 2.0;
@@ -93,11 +83,11 @@ void DrawWindowImages(DarkImages& images)
     images["images/button_over.png"] = ButtonLook(body, wxColour(94, 234, 212), Teal, Night);
     images["images/button_pressed.png"] = ButtonLook(body, TealDark, TealDeep, Snow);
     images["images/button_disabled.png"] = ButtonLook(body, Track, Track, Mist);
-    images["images/gauge_track.png"] = OnBody(body, Gauge, [](wxGraphicsContext& gc, double w, double h) {
+    images["images/gauge_track.png"] = PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
         FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Track, Track});
     });
     // Stretched sideways to the progress: every column looks the same.
-    images["images/gauge_fill.png"] = OnBody(body, Gauge, [](wxGraphicsContext& gc, double w, double h) {
+    images["images/gauge_fill.png"] = PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
         FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Teal, TealDeep});
     });
 }

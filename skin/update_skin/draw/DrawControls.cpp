@@ -9,16 +9,6 @@ using namespace SkinGeometry;
 
 namespace
 {
-// Draws one state over the part of the body the control covers.
-wxImage OnBody(const wxImage& body, const wxRect& where, const std::function<void(wxGraphicsContext&, double, double)>& paint)
-{
-    Canvas canvas(OpaqueCrop(body, where));
-    paint(canvas.Gc(), where.width, where.height);
-    wxImage image = canvas.Finish();
-    AvoidKeyColour(image, KeyColour);
-    return image;
-}
-
 struct ButtonLook
 {
     Gradient fill;
@@ -31,7 +21,7 @@ struct ButtonLook
 // A raised button sits one pixel above its shadow; pressed, it drops onto it.
 wxImage ButtonState(const wxImage& body, const ButtonLook& look)
 {
-    return OnBody(body, Button, [&](wxGraphicsContext& gc, double w, double h) {
+    return PaintOnBody(body, Button, KeyColour, [&](wxGraphicsContext& gc, double w, double h) {
         const double top = look.pressed ? 1.5 : 0.5;
         const wxRect2DDouble r(0.5, top, w - 1, h - 2);
         if (look.raised)
@@ -51,7 +41,7 @@ enum class Glyph { Close, Minimize };
 
 wxImage BoxState(const wxImage& body, const wxRect& where, Glyph glyph, const wxColour* back, const wxColour& ink)
 {
-    return OnBody(body, where, [&](wxGraphicsContext& gc, double w, double h) {
+    return PaintOnBody(body, where, KeyColour, [&](wxGraphicsContext& gc, double w, double h) {
         if (back)
             FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 5, {*back, *back});
         const double cx = w / 2.0, cy = h / 2.0;
@@ -100,12 +90,12 @@ StateImages DrawMinimizeBox(const wxImage& body)
 GaugeImages DrawGauge(const wxImage& body)
 {
     GaugeImages images;
-    images.foreground = OnBody(body, Gauge, [](wxGraphicsContext& gc, double w, double h) {
+    images.foreground = PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
         FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Palette::Track, Palette::Track});
         DrawLine(gc, 0, 0.5, w, 0.5, Palette::TrackShadow, 1.0);
     });
     // Stretched sideways to the progress, so every column must look the same.
-    images.background = OnBody(body, Gauge, [](wxGraphicsContext& gc, double w, double h) {
+    images.background = PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
         FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Palette::BrandLight, Palette::Brand});
         DrawLine(gc, 0, 0.5, w, 0.5, wxColour(255, 255, 255, 80), 1.0);
     });

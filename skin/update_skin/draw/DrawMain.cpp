@@ -75,14 +75,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SKIN-FOLDER [PREVIEW-FOLDER]\n", argv[0]);
         return 2;
     }
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "no display: run it under xvfb-run\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    const int status = Draw(wxString::FromUTF8(argv[1]), argc > 2 ? wxString::FromUTF8(argv[2]) : wxString());
-    wxEntryCleanup();
-    return status;
+    return RunWithToolkit(argc, argv, [&] { return Draw(wxString::FromUTF8(argv[1]), argc > 2 ? wxString::FromUTF8(argv[2]) : wxString()); });
 }

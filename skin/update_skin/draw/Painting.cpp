@@ -1,5 +1,9 @@
 #include "Painting.h"
 
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdio>
 #include <cstring>
 
 Canvas::Canvas(int width, int height)
@@ -95,4 +99,28 @@ void AvoidKeyColour(wxImage& image, const wxColour& key)
 bool SavePng(const wxImage& image, const wxString& path)
 {
     return image.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+wxImage PaintOnBody(const wxImage& body, const wxRect& where, const wxColour& key,
+                    const std::function<void(wxGraphicsContext&, double, double)>& paint)
+{
+    Canvas canvas(OpaqueCrop(body, where));
+    paint(canvas.Gc(), where.width, where.height);
+    wxImage image = canvas.Finish();
+    AvoidKeyColour(image, key);
+    return image;
+}
+
+int RunWithToolkit(int argc, char** argv, const std::function<int()>& draw)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+    {
+        std::fprintf(stderr, "no display: run it under xvfb-run\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    const int status = draw();
+    wxEntryCleanup();
+    return status;
 }

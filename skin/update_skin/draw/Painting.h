@@ -7,6 +7,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include <functional>
 #include <memory>
 
 // An RGBA image with an anti-aliasing graphics context on it; the drawing is
@@ -49,5 +50,14 @@ wxImage OpaqueCrop(const wxImage& body, const wxRect& rect);
 void AvoidKeyColour(wxImage& image, const wxColour& key);
 
 bool SavePng(const wxImage& image, const wxString& path);
+
+// One look of a control: painted over the part of the body it covers, and
+// left without a pixel of the key colour.
+wxImage PaintOnBody(const wxImage& body, const wxRect& where, const wxColour& key,
+                    const std::function<void(wxGraphicsContext&, double, double)>& paint);
+
+// Starts the toolkit (text needs a display), runs draw and ends the toolkit
+// again; draw's exit status, or 1 without a display.
+int RunWithToolkit(int argc, char** argv, const std::function<int()>& draw);
 
 #endif
