@@ -12,7 +12,7 @@ bool wxGbBaseItem::Verify(const wxGbBaseItem* other) const
 {
     if (other && !m_label.empty() && m_label == other->m_label)
     {
-        wxGbLogError(wxT("Label '") + m_label + wxT("' is defined more then once!"));
+        wxGbLogError("Label '" + m_label + "' is defined more then once!");
         return false;
     }
     return true;

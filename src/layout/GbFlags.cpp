@@ -14,11 +14,11 @@ bool ApplyBorderLetter(wxChar c, int& sides)
 {
     switch (c)
     {
-    case wxT('a'): sides = wxALL; return true;
-    case wxT('b'): sides |= wxBOTTOM; return true;
-    case wxT('l'): sides |= wxLEFT; return true;
-    case wxT('r'): sides |= wxRIGHT; return true;
-    case wxT('t'): sides |= wxTOP; return true;
+    case 'a': sides = wxALL; return true;
+    case 'b': sides |= wxBOTTOM; return true;
+    case 'l': sides |= wxLEFT; return true;
+    case 'r': sides |= wxRIGHT; return true;
+    case 't': sides |= wxTOP; return true;
     default: return false;
     }
 }
@@ -27,7 +27,7 @@ bool ApplyBorderLetter(wxChar c, int& sides)
 // that is none.
 bool ApplyAlignment(wxChar c, int& bits)
 {
-    if (c == wxT('+'))
+    if (c == '+')
     {
         bits |= wxEXPAND;
         return true;
@@ -35,13 +35,13 @@ bool ApplyAlignment(wxChar c, int& bits)
     int alignment = 0;
     switch (c)
     {
-    case wxT('-'): alignment = wxALIGN_CENTRE_HORIZONTAL; break;
-    case wxT('/'): alignment = wxALIGN_CENTRE_VERTICAL; break;
-    case wxT('<'):
-    case wxT('^'): break;
-    case wxT('>'): alignment = wxALIGN_RIGHT; break;
-    case wxT('_'): alignment = wxALIGN_BOTTOM; break;
-    case wxT('|'): alignment = 0x1; break;
+    case '-': alignment = wxALIGN_CENTRE_HORIZONTAL; break;
+    case '/': alignment = wxALIGN_CENTRE_VERTICAL; break;
+    case '<':
+    case '^': break;
+    case '>': alignment = wxALIGN_RIGHT; break;
+    case '_': alignment = wxALIGN_BOTTOM; break;
+    case '|': alignment = 0x1; break;
     default: return false;
     }
     bits = (bits & ~AlignmentBits) | alignment;
@@ -51,7 +51,7 @@ bool ApplyAlignment(wxChar c, int& bits)
 bool ReadBorder(wxGbParseBuffer& buffer, int& bits, int& border)
 {
     int width = 5;
-    if (buffer.ReadInteger(width) && !wxGbWithinBound(buffer, width, wxGbMaxPixels, wxT("Border width above %i pixels!")))
+    if (buffer.ReadInteger(width) && !wxGbWithinBound(buffer, width, wxGbMaxPixels, "Border width above %i pixels!"))
         return false;
     int sides = 0;
     bool any = false;
@@ -62,7 +62,7 @@ bool ReadBorder(wxGbParseBuffer& buffer, int& bits, int& border)
     }
     if (!any)
     {
-        wxGbLogError(buffer, wxT("Missing border flags!"));
+        wxGbLogError(buffer, "Missing border flags!");
         return false;
     }
     bits = (bits & ~BorderSides) | sides;
@@ -72,24 +72,24 @@ bool ReadBorder(wxGbParseBuffer& buffer, int& bits, int& border)
 
 struct StandardButton
 {
-    const wxChar* name;
+    const char* name;
     int id;
 };
 
 const StandardButton StandardButtons[] = {
-    {wxT("OK"), 5100},        {wxT("CANCEL"), 5101},   {wxT("APPLY"), 5102},
-    {wxT("YES"), 5103},       {wxT("NO"), 5104},       {wxT("STATIC"), 5105},
-    {wxT("FORWARD"), 5106},   {wxT("BACKWARD"), 5107}, {wxT("DEFAULT"), 5108},
-    {wxT("MORE"), 5109},      {wxT("SETUP"), 5110},    {wxT("RESET"), 5111},
-    {wxT("CONTEXTHELP"), 5112}, {wxT("YESTOALL"), 5113}, {wxT("NOTOALL"), 5114},
-    {wxT("ABORT"), 5115},     {wxT("RETRY"), 5116},    {wxT("IGNORE"), 5117},
-    {wxT("ADD"), 5118},       {wxT("REMOVE"), 5119},   {wxT("UP"), 5120},
-    {wxT("DOWN"), 5121},      {wxT("HOME"), 5122},     {wxT("REFRESH"), 5123},
-    {wxT("STOP"), 5124},      {wxT("INDEX"), 5125},
+    {"OK", 5100},        {"CANCEL", 5101},   {"APPLY", 5102},
+    {"YES", 5103},       {"NO", 5104},       {"STATIC", 5105},
+    {"FORWARD", 5106},   {"BACKWARD", 5107}, {"DEFAULT", 5108},
+    {"MORE", 5109},      {"SETUP", 5110},    {"RESET", 5111},
+    {"CONTEXTHELP", 5112}, {"YESTOALL", 5113}, {"NOTOALL", 5114},
+    {"ABORT", 5115},     {"RETRY", 5116},    {"IGNORE", 5117},
+    {"ADD", 5118},       {"REMOVE", 5119},   {"UP", 5120},
+    {"DOWN", 5121},      {"HOME", 5122},     {"REFRESH", 5123},
+    {"STOP", 5124},      {"INDEX", 5125},
 };
 } // namespace
 
-bool wxGbWithinBound(const wxGbParseBuffer& buffer, int value, int bound, const wxChar* message)
+bool wxGbWithinBound(const wxGbParseBuffer& buffer, int value, int bound, const char* message)
 {
     if (value <= bound)
         return true;
@@ -111,7 +111,7 @@ bool wxGbReadFlags(wxGbParseBuffer& buffer, wxSizerFlags& flags, wxString& label
     int bits = flags.GetFlags();
     int border = flags.GetBorderInPixels();
 
-    if (buffer.Peek() == wxT('.'))
+    if (buffer.Peek() == '.')
     {
         buffer.Advance();
         if (!ReadBorder(buffer, bits, border))
@@ -119,23 +119,23 @@ bool wxGbReadFlags(wxGbParseBuffer& buffer, wxSizerFlags& flags, wxString& label
     }
     while (ApplyAlignment(buffer.Peek(), bits))
         buffer.Advance();
-    if (buffer.Peek() == wxT(','))
+    if (buffer.Peek() == ',')
     {
         buffer.Advance();
         if (!buffer.ReadInteger(proportion))
         {
-            wxGbLogError(buffer, wxT("Missing proportion number!"));
+            wxGbLogError(buffer, "Missing proportion number!");
             return false;
         }
-        if (!wxGbWithinBound(buffer, proportion, wxGbMaxProportion, wxT("Proportion above %i!")))
+        if (!wxGbWithinBound(buffer, proportion, wxGbMaxProportion, "Proportion above %i!"))
             return false;
     }
-    if (buffer.Peek() == wxT(':'))
+    if (buffer.Peek() == ':')
     {
         buffer.Advance();
         if (!buffer.ReadIdentifier(label))
         {
-            wxGbLogError(buffer, wxT("Missing label at end of item"));
+            wxGbLogError(buffer, "Missing label at end of item");
             return false;
         }
     }
@@ -166,10 +166,10 @@ bool wxGbIsSizerLetter(wxChar c)
 {
     switch (c)
     {
-    case wxT('F'): case wxT('f'):
-    case wxT('G'): case wxT('g'):
-    case wxT('H'): case wxT('h'):
-    case wxT('V'): case wxT('v'):
+    case 'F': case 'f':
+    case 'G': case 'g':
+    case 'H': case 'h':
+    case 'V': case 'v':
         return true;
     default:
         return false;

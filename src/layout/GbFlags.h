@@ -15,7 +15,7 @@ const int wxGbMaxProportion = 10000;
 
 // Reports the message (a format for the bound) at the buffer's position and
 // is false when value is above bound.
-bool wxGbWithinBound(const wxGbParseBuffer& buffer, int value, int bound, const wxChar* message);
+bool wxGbWithinBound(const wxGbParseBuffer& buffer, int value, int bound, const char* message);
 
 // A flags record with exactly these values, bits the toolkit's sizers do
 // not use included.

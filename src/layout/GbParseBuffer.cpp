@@ -8,12 +8,12 @@ namespace
 {
 bool IsAsciiDigit(wxChar c)
 {
-    return c >= wxT('0') && c <= wxT('9');
+    return c >= '0' && c <= '9';
 }
 
 bool IsAsciiLetter(wxChar c)
 {
-    return (c >= wxT('a') && c <= wxT('z')) || (c >= wxT('A') && c <= wxT('Z'));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 } // namespace
 
@@ -36,7 +36,7 @@ wxChar wxGbParseBuffer::Advance(size_t count)
     {
         last = m_text[pos.index];
         ++pos.index;
-        if (last == wxT('\n') || last == wxT('\r'))
+        if (last == '\n' || last == '\r')
         {
             ++pos.row;
             pos.column = 1;
@@ -52,12 +52,12 @@ void wxGbParseBuffer::SkipBlanks()
     for (;;)
     {
         const wxChar c = Peek();
-        if (c == wxT(' ') || c == wxT('\t') || c == wxT('\n') || c == wxT('\r'))
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
             Advance();
-        else if (c == wxT('/') && Peek(1) == wxT('*'))
+        else if (c == '/' && Peek(1) == '*')
         {
             Advance(2);
-            while (Peek() != 0 && !(Peek() == wxT('*') && Peek(1) == wxT('/')))
+            while (Peek() != 0 && !(Peek() == '*' && Peek(1) == '/'))
                 Advance();
             Advance(2);
         }
@@ -74,7 +74,7 @@ bool wxGbParseBuffer::ReadInteger(int& value)
     long long result = 0;
     for (wxChar c = Peek(); IsAsciiDigit(c); c = Peek(++length))
     {
-        result = result * 10 + (c - wxT('0'));
+        result = result * 10 + (c - '0');
         if (result > INT_MAX)
             return false;
     }
@@ -86,10 +86,10 @@ bool wxGbParseBuffer::ReadInteger(int& value)
 bool wxGbParseBuffer::ReadIdentifier(wxString& value)
 {
     const wxChar first = Peek();
-    if (!IsAsciiLetter(first) && first != wxT('_'))
+    if (!IsAsciiLetter(first) && first != '_')
         return false;
     wxString result;
-    for (wxChar c = first; IsAsciiLetter(c) || IsAsciiDigit(c) || c == wxT('_'); c = Peek())
+    for (wxChar c = first; IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; c = Peek())
         result += Advance();
     value = result;
     return true;
@@ -97,7 +97,7 @@ bool wxGbParseBuffer::ReadIdentifier(wxString& value)
 
 bool wxGbParseBuffer::ReadQuoted(wxString& value)
 {
-    if (Peek() != wxT('\''))
+    if (Peek() != '\'')
         return false;
     SavePosition();
     Advance();
@@ -105,9 +105,9 @@ bool wxGbParseBuffer::ReadQuoted(wxString& value)
     for (;;)
     {
         wxChar c = Advance();
-        if (c == wxT('\\'))
+        if (c == '\\')
             c = Advance();
-        else if (c == wxT('\''))
+        else if (c == '\'')
             break;
         if (c == 0)
         {
@@ -144,7 +144,7 @@ void wxGbParseBuffer::CommitPosition()
 
 wxString wxGbParseBuffer::PositionText() const
 {
-    return wxString::Format(wxT("At Row %i, Col %i (Pos %i) - "), GetRow(), GetColumn(), GetIndex());
+    return wxString::Format("At Row %i, Col %i (Pos %i) - ", GetRow(), GetColumn(), GetIndex());
 }
 
 bool wxGbParseBuffer::EnterLevel()
@@ -159,7 +159,7 @@ void wxGbParseBuffer::LeaveLevel()
 
 void wxGbLogError(const wxString& message)
 {
-    wxLogError(wxT("%s"), message);
+    wxLogError("%s", message);
 }
 
 void wxGbLogError(const wxGbParseBuffer& buffer, const wxString& message)

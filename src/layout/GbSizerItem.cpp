@@ -9,7 +9,7 @@ bool wxGbSizerItem::Verify(const wxGbBaseItem* other) const
         return false;
     if (!other && m_kind == Unknown)
     {
-        wxGbLogError(wxT("No sizer type specified!"));
+        wxGbLogError("No sizer type specified!");
         return false;
     }
     return true;
@@ -30,13 +30,13 @@ int wxGbSizerItem::ParseSizer(wxGbParseBuffer& buffer)
     if (buffer.EnterLevel())
         read = ParseBody(buffer);
     else
-        wxGbLogError(buffer, wxString::Format(wxT("Sizers nested deeper than %i levels"),
+        wxGbLogError(buffer, wxString::Format("Sizers nested deeper than %i levels",
                                               wxGbParseBuffer::MaxDepth));
     buffer.LeaveLevel();
     if (!read)
     {
         buffer.RestorePosition();
-        wxGbLogError(buffer, wxT("Unknown type of sizer found!"));
+        wxGbLogError(buffer, "Unknown type of sizer found!");
         return -1;
     }
     buffer.CommitPosition();
@@ -46,16 +46,16 @@ int wxGbSizerItem::ParseSizer(wxGbParseBuffer& buffer)
 
 bool wxGbSizerItem::ParseBody(wxGbParseBuffer& buffer)
 {
-    const bool quoted = buffer.Peek(1) == wxT('\'');
+    const bool quoted = buffer.Peek(1) == '\'';
     wxChar letter = buffer.Peek();
-    if (letter >= wxT('a') && letter <= wxT('z'))
-        letter = letter - wxT('a') + wxT('A');
+    if (letter >= 'a' && letter <= 'z')
+        letter = letter - 'a' + 'A';
     switch (letter)
     {
-    case wxT('H'): m_kind = quoted ? HorizontalStaticBox : HorizontalBox; break;
-    case wxT('V'): m_kind = quoted ? VerticalStaticBox : VerticalBox; break;
-    case wxT('F'): m_kind = FlexGrid; break;
-    case wxT('G'): m_kind = Grid; break;
+    case 'H': m_kind = quoted ? HorizontalStaticBox : HorizontalBox; break;
+    case 'V': m_kind = quoted ? VerticalStaticBox : VerticalBox; break;
+    case 'F': m_kind = FlexGrid; break;
+    case 'G': m_kind = Grid; break;
     default: return false;
     }
     buffer.Advance();
@@ -64,7 +64,7 @@ bool wxGbSizerItem::ParseBody(wxGbParseBuffer& buffer)
     {
         if (!buffer.ReadQuoted(m_text))
         {
-            wxGbLogError(buffer, wxT("Error parsing label of static box sizer"));
+            wxGbLogError(buffer, "Error parsing label of static box sizer");
             return false;
         }
     }
@@ -79,7 +79,7 @@ bool wxGbSizerItem::ParseGridSize(wxGbParseBuffer& buffer)
     if (!ReadGridSize(buffer))
     {
         buffer.RestorePosition();
-        wxGbLogError(buffer, wxT("Invalid or missing row / columns size for wx(flex)GridSizer"));
+        wxGbLogError(buffer, "Invalid or missing row / columns size for wx(flex)GridSizer");
         return false;
     }
     buffer.CommitPosition();
@@ -88,13 +88,13 @@ bool wxGbSizerItem::ParseGridSize(wxGbParseBuffer& buffer)
 
 bool wxGbSizerItem::ReadGridSize(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('('))
+    if (buffer.Peek() != '(')
         return false;
-    const wxChar* tooMany = wxT("Row / column count above %i for wx(flex)GridSizer");
+    const char* tooMany = "Row / column count above %i for wx(flex)GridSizer";
     buffer.Advance();
     if (buffer.ReadInteger(m_rows) && !wxGbWithinBound(buffer, m_rows, wxGbMaxGridLines, tooMany))
         return false;
-    if (buffer.Peek() == wxT(','))
+    if (buffer.Peek() == ',')
     {
         buffer.Advance();
         if (buffer.ReadInteger(m_columns) && !wxGbWithinBound(buffer, m_columns, wxGbMaxGridLines, tooMany))
@@ -102,7 +102,7 @@ bool wxGbSizerItem::ReadGridSize(wxGbParseBuffer& buffer)
     }
     if (m_kind == FlexGrid && !ReadGrowables(buffer))
         return false;
-    if (buffer.Peek() != wxT(')'))
+    if (buffer.Peek() != ')')
         return false;
     buffer.Advance();
     return m_rows != 0 || m_columns != 0;
@@ -115,7 +115,7 @@ bool wxGbSizerItem::ReadGrowables(wxGbParseBuffer& buffer)
         buffer.SavePosition();
         buffer.SkipBlanks();
         const wxChar which = buffer.Peek();
-        if (which != wxT('r') && which != wxT('c'))
+        if (which != 'r' && which != 'c')
         {
             buffer.RestorePosition();
             return true;
@@ -128,7 +128,7 @@ bool wxGbSizerItem::ReadGrowables(wxGbParseBuffer& buffer)
             return false;
         }
         const wxChar separator = buffer.Peek();
-        if (separator != wxT(',') && separator != wxT(':'))
+        if (separator != ',' && separator != ':')
         {
             // An index without proportion ends the list and is dropped.
             buffer.CommitPosition();
@@ -137,21 +137,21 @@ bool wxGbSizerItem::ReadGrowables(wxGbParseBuffer& buffer)
         buffer.Advance();
         int proportion = 0;
         if (!buffer.ReadInteger(proportion)
-            || !wxGbWithinBound(buffer, proportion, wxGbMaxProportion, wxT("Proportion above %i!")))
+            || !wxGbWithinBound(buffer, proportion, wxGbMaxProportion, "Proportion above %i!"))
         {
             buffer.RestorePosition();
             return false;
         }
         buffer.CommitPosition();
-        m_growables.push_back({which == wxT('c'), index, proportion});
+        m_growables.push_back({which == 'c', index, proportion});
     }
 }
 
 bool wxGbSizerItem::ParseItemsInBraces(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('{'))
+    if (buffer.Peek() != '{')
     {
-        wxGbLogError(buffer, wxT("Expected begin sizer element '{'"));
+        wxGbLogError(buffer, "Expected begin sizer element '{'");
         return false;
     }
     buffer.Advance();
@@ -168,7 +168,7 @@ bool wxGbSizerItem::ParseItemsInBraces(wxGbParseBuffer& buffer)
     if (!read)
     {
         buffer.RestorePosition();
-        wxGbLogError(buffer, wxT("Error parsing sizer contents"));
+        wxGbLogError(buffer, "Error parsing sizer contents");
         return false;
     }
     buffer.CommitPosition();
@@ -180,7 +180,7 @@ bool wxGbSizerItem::ParseItems(wxGbParseBuffer& buffer)
     for (;;)
     {
         buffer.SkipBlanks();
-        if (buffer.Peek() == wxT('%'))
+        if (buffer.Peek() == '%')
         {
             if (!ParseDirective(buffer))
                 return false;
@@ -188,11 +188,11 @@ bool wxGbSizerItem::ParseItems(wxGbParseBuffer& buffer)
         }
         if (buffer.AtEnd())
         {
-            wxGbLogError(buffer, wxT("Reached premature EOF (no sizer end found)"));
+            wxGbLogError(buffer, "Reached premature EOF (no sizer end found)");
             return false;
         }
         const wxChar next = buffer.Peek();
-        if (next == wxT('}'))
+        if (next == '}')
             return true;
         if (!ParseChild(buffer, next))
             return false;
@@ -212,16 +212,16 @@ bool wxGbSizerItem::ParseChild(wxGbParseBuffer& buffer, wxChar first)
 {
     if (IsFull())
     {
-        wxGbLogError(buffer, wxString::Format(wxT("Too many items for wx(flex)GridSizer of %i x %i"),
+        wxGbLogError(buffer, wxString::Format("Too many items for wx(flex)GridSizer of %i x %i",
                                               m_rows, m_columns));
         return false;
     }
-    if (wxString(wxT("$'#[(<T")).Find(first) != wxNOT_FOUND)
+    if (wxString("$'#[(<T").Find(first) != wxNOT_FOUND)
     {
         auto item = std::make_unique<wxGbWindowItem>(this, m_windowDefaults, m_sizerDefaults);
         if (item->ParseWindow(buffer) < 0)
         {
-            wxGbLogError(buffer, wxT("Unable to parse window item"));
+            wxGbLogError(buffer, "Unable to parse window item");
             return false;
         }
         m_children.push_back(std::move(item));
@@ -232,13 +232,13 @@ bool wxGbSizerItem::ParseChild(wxGbParseBuffer& buffer, wxChar first)
         auto item = std::make_unique<wxGbSizerItem>(this, m_windowDefaults, m_sizerDefaults);
         if (item->ParseSizer(buffer) < 0)
         {
-            wxGbLogError(buffer, wxT("Unable to parse sizer item"));
+            wxGbLogError(buffer, "Unable to parse sizer item");
             return false;
         }
         m_children.push_back(std::move(item));
         return true;
     }
-    wxGbLogError(buffer, wxT("Unknown item '") + wxString(first) + wxT("' to parse"));
+    wxGbLogError(buffer, "Unknown item '" + wxString(first) + "' to parse");
     return false;
 }
 
@@ -247,22 +247,22 @@ bool wxGbSizerItem::ParseDirective(wxGbParseBuffer& buffer)
     buffer.Advance();
     const wxChar which = buffer.Peek();
     wxSizerFlags flags;
-    if (which == wxT('w'))
+    if (which == 'w')
         flags = m_windowDefaults;
-    else if (which == wxT('s'))
+    else if (which == 's')
         flags = m_sizerDefaults;
-    if (which == wxT('w') || which == wxT('s'))
+    if (which == 'w' || which == 's')
         buffer.Advance();
 
     wxString ignoredLabel;
     if (!wxGbReadFlags(buffer, flags, ignoredLabel))
     {
-        wxGbLogError(wxT("Error parsing default flags!"));
+        wxGbLogError("Error parsing default flags!");
         return false;
     }
-    if (which != wxT('s'))
+    if (which != 's')
         m_windowDefaults = flags;
-    if (which != wxT('w'))
+    if (which != 'w')
         m_sizerDefaults = flags;
     return true;
 }

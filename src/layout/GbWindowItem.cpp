@@ -7,7 +7,7 @@ namespace
 {
 bool IsNameCharacter(wxChar c)
 {
-    return (c >= wxT('a') && c <= wxT('z')) || (c >= wxT('A') && c <= wxT('Z'));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 } // namespace
 
@@ -20,24 +20,24 @@ bool wxGbWindowItem::Verify(const wxGbBaseItem* other) const
         const auto* window = dynamic_cast<const wxGbWindowItem*>(other);
         if (window && m_kind == Substitute && window->m_kind == Substitute && m_number == window->m_number)
         {
-            wxGbLogError(wxString::Format(wxT("Substitute element $%i is defined more then once!"), m_number));
+            wxGbLogError(wxString::Format("Substitute element $%i is defined more then once!", m_number));
             return false;
         }
         return true;
     }
     if (m_kind == None)
     {
-        wxGbLogError(wxT("No window type specified!"));
+        wxGbLogError("No window type specified!");
         return false;
     }
     if (m_kind == Substitute && m_number == 0)
     {
-        wxGbLogError(wxT("No substitute number found!"));
+        wxGbLogError("No substitute number found!");
         return false;
     }
     if (m_kind == Substitute && !m_window)
     {
-        wxGbLogError(wxString::Format(wxT("No assigned window for element $%i"), m_number));
+        wxGbLogError(wxString::Format("No assigned window for element $%i", m_number));
         return false;
     }
     return true;
@@ -88,7 +88,7 @@ int wxGbWindowItem::ParseWindow(wxGbParseBuffer& buffer)
 
 wxGbWindowItem::Attempt wxGbWindowItem::TrySubstitute(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('$'))
+    if (buffer.Peek() != '$')
         return Attempt::GiveWay;
     buffer.Advance();
     wxString label;
@@ -99,7 +99,7 @@ wxGbWindowItem::Attempt wxGbWindowItem::TrySubstitute(wxGbParseBuffer& buffer)
     }
     else if (!buffer.ReadInteger(m_number))
     {
-        wxGbLogError(buffer, wxT("Error while parsing substitute number"));
+        wxGbLogError(buffer, "Error while parsing substitute number");
         return Attempt::Failed;
     }
     m_kind = Substitute;
@@ -108,11 +108,11 @@ wxGbWindowItem::Attempt wxGbWindowItem::TrySubstitute(wxGbParseBuffer& buffer)
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryStaticText(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('\''))
+    if (buffer.Peek() != '\'')
         return Attempt::GiveWay;
     if (!buffer.ReadQuoted(m_text))
     {
-        wxGbLogError(buffer, wxT("Error while parsing static text label"));
+        wxGbLogError(buffer, "Error while parsing static text label");
         return Attempt::Failed;
     }
     m_kind = StaticText;
@@ -121,11 +121,11 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryStaticText(wxGbParseBuffer& buffer)
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryPanel(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('#'))
+    if (buffer.Peek() != '#')
         return Attempt::GiveWay;
     buffer.Advance();
     wxString title;
-    if (buffer.Peek() == wxT('\'') && !buffer.ReadQuoted(title))
+    if (buffer.Peek() == '\'' && !buffer.ReadQuoted(title))
         return Attempt::GiveWay;
 
     // Flags written before the "=" are read with their errors, but only a
@@ -134,7 +134,7 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryPanel(wxGbParseBuffer& buffer)
     if (!wxGbReadFlags(buffer, m_flags, m_label))
         return Attempt::Failed;
 
-    if (buffer.Peek() == wxT('='))
+    if (buffer.Peek() == '=')
     {
         buffer.Advance();
         if (wxGbIsSizerLetter(buffer.Peek()))
@@ -142,7 +142,7 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryPanel(wxGbParseBuffer& buffer)
             auto sizer = std::make_unique<wxGbSizerItem>(nullptr, m_windowDefaults, m_sizerDefaults);
             if (sizer->ParseSizer(buffer) < 0)
             {
-                wxGbLogError(buffer, wxT("Unable to parse and assign sizer item"));
+                wxGbLogError(buffer, "Unable to parse and assign sizer item");
                 return Attempt::Failed;
             }
             m_sizerItem = std::move(sizer);
@@ -155,22 +155,22 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryPanel(wxGbParseBuffer& buffer)
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryButton(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('['))
+    if (buffer.Peek() != '[')
         return Attempt::GiveWay;
     buffer.Advance();
 
     int id = -1;
-    if (buffer.Peek() == wxT('_'))
+    if (buffer.Peek() == '_')
     {
         buffer.Advance();
         buffer.SavePosition();
         wxString name;
         while (IsNameCharacter(buffer.Peek()))
             name += buffer.Advance();
-        if (buffer.Peek() != wxT('_'))
+        if (buffer.Peek() != '_')
         {
             buffer.RestorePosition();
-            wxGbLogError(buffer, wxT("Premature end for button auto ID (missing end marker)"));
+            wxGbLogError(buffer, "Premature end for button auto ID (missing end marker)");
             return Attempt::Failed;
         }
         buffer.CommitPosition();
@@ -178,18 +178,18 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryButton(wxGbParseBuffer& buffer)
         id = wxGbStandardButtonId(name);
         if (id == 0)
         {
-            wxGbLogError(buffer, wxT("Unknown auto ID for button!"));
+            wxGbLogError(buffer, "Unknown auto ID for button!");
             return Attempt::Failed;
         }
-        if (buffer.Peek() == wxT(':'))
+        if (buffer.Peek() == ':')
             buffer.Advance();
     }
 
     wxString text;
-    const bool hasText = buffer.Peek() == wxT('\'');
+    const bool hasText = buffer.Peek() == '\'';
     if (hasText && !buffer.ReadQuoted(text))
     {
-        wxGbLogError(buffer, wxT("Error while parsing button text"));
+        wxGbLogError(buffer, "Error while parsing button text");
         return Attempt::Failed;
     }
     if (id == -1 && !hasText)
@@ -199,7 +199,7 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryButton(wxGbParseBuffer& buffer)
     m_text = text;
     // Without its closing bracket the item reads but stays of no kind, which
     // the verification reports.
-    if (buffer.Peek() == wxT(']'))
+    if (buffer.Peek() == ']')
     {
         buffer.Advance();
         m_kind = Button;
@@ -209,12 +209,12 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryButton(wxGbParseBuffer& buffer)
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryRadioButton(wxGbParseBuffer& buffer)
 {
-    return TryToggle(buffer, wxT('('), wxT(" *."), wxT(')'), RadioButton);
+    return TryToggle(buffer, '(', " *.", ')', RadioButton);
 }
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryCheckBox(wxGbParseBuffer& buffer)
 {
-    return TryToggle(buffer, wxT('['), wxT(" Xx"), wxT(']'), CheckBox);
+    return TryToggle(buffer, '[', " Xx", ']', CheckBox);
 }
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryToggle(wxGbParseBuffer& buffer, wxChar open,
@@ -226,12 +226,12 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryToggle(wxGbParseBuffer& buffer, wxCha
     buffer.Advance(3);
     buffer.SkipBlanks();
     wxString text;
-    if (buffer.Peek() == wxT('\'') && !buffer.ReadQuoted(text))
+    if (buffer.Peek() == '\'' && !buffer.ReadQuoted(text))
     {
-        wxGbLogError(buffer, wxT("Error while parsing checkbox text"));
+        wxGbLogError(buffer, "Error while parsing checkbox text");
         return Attempt::Failed;
     }
-    m_checked = mark != wxT(' ');
+    m_checked = mark != ' ';
     m_text = text;
     m_kind = kind;
     return Attempt::Read;
@@ -240,35 +240,35 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryToggle(wxGbParseBuffer& buffer, wxCha
 wxGbWindowItem::Attempt wxGbWindowItem::TryTextCtrl(wxGbParseBuffer& buffer)
 {
     const wxChar run = buffer.Peek(1);
-    if (buffer.Peek() != wxT('[') || (run != wxT('-') && run != wxT('=')))
+    if (buffer.Peek() != '[' || (run != '-' && run != '='))
         return Attempt::GiveWay;
     buffer.Advance();
     while (buffer.Peek() == run)
         buffer.Advance();
 
-    const bool multiline = run == wxT('=');
+    const bool multiline = run == '=';
     wxString value;
     for (;;)
     {
         buffer.SkipBlanks();
-        if (buffer.Peek() != wxT('\''))
+        if (buffer.Peek() != '\'')
             break;
         wxString part;
         if (!buffer.ReadQuoted(part))
         {
-            wxGbLogError(buffer, wxT("Error while parsing text"));
+            wxGbLogError(buffer, "Error while parsing text");
             return Attempt::Failed;
         }
         if (multiline && !value.empty())
-            value += wxT('\n');
+            value += '\n';
         value += part;
     }
 
     while (buffer.Peek() == run)
         buffer.Advance();
-    if (buffer.Peek() != wxT(']'))
+    if (buffer.Peek() != ']')
     {
-        wxGbLogError(buffer, wxT("End of text ctrl element expected"));
+        wxGbLogError(buffer, "End of text ctrl element expected");
         return Attempt::Failed;
     }
     buffer.Advance();
@@ -281,7 +281,7 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryTextCtrl(wxGbParseBuffer& buffer)
 wxGbWindowItem::Attempt wxGbWindowItem::TryLineOrSpacer(wxGbParseBuffer& buffer)
 {
     wxString name;
-    if (buffer.Peek() != wxT('<'))
+    if (buffer.Peek() != '<')
         return Attempt::GiveWay;
     buffer.Advance();
     if (!buffer.ReadIdentifier(name))
@@ -290,31 +290,31 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryLineOrSpacer(wxGbParseBuffer& buffer)
     // Any other name closed by ">" reads as an item of no kind, which the
     // verification reports.
     int kind = None;
-    if (name == wxT("hdiv"))
+    if (name == "hdiv")
         kind = HorizontalLine;
-    else if (name == wxT("vdiv"))
+    else if (name == "vdiv")
         kind = VerticalLine;
-    else if (name == wxT("spc"))
+    else if (name == "spc")
         kind = Spacer;
 
     wxSize size(5, 5);
-    if (kind == Spacer && buffer.Peek() == wxT(':'))
+    if (kind == Spacer && buffer.Peek() == ':')
     {
         buffer.Advance();
         int width = 0;
         const bool hasWidth = buffer.ReadInteger(width);
-        if (!hasWidth && buffer.Peek() != wxT(','))
+        if (!hasWidth && buffer.Peek() != ',')
         {
-            wxGbLogError(buffer, wxT("Error parsing spacer width / height values!"));
+            wxGbLogError(buffer, "Error parsing spacer width / height values!");
             return Attempt::Failed;
         }
         int height = width;
-        if (buffer.Peek() == wxT(','))
+        if (buffer.Peek() == ',')
         {
             buffer.Advance();
             buffer.ReadInteger(height);
         }
-        const wxChar* tooLarge = wxT("Spacer width / height above %i pixels!");
+        const char* tooLarge = "Spacer width / height above %i pixels!";
         if (!wxGbWithinBound(buffer, width, wxGbMaxPixels, tooLarge)
             || !wxGbWithinBound(buffer, height, wxGbMaxPixels, tooLarge))
             return Attempt::Failed;
@@ -322,7 +322,7 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryLineOrSpacer(wxGbParseBuffer& buffer)
             size = wxSize(width, height);
     }
 
-    if (buffer.Peek() != wxT('>'))
+    if (buffer.Peek() != '>')
         return Attempt::GiveWay;
     buffer.Advance();
     m_kind = kind;
@@ -332,28 +332,28 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryLineOrSpacer(wxGbParseBuffer& buffer)
 
 wxGbWindowItem::Attempt wxGbWindowItem::TryNotebook(wxGbParseBuffer& buffer)
 {
-    if (buffer.Peek() != wxT('T') || buffer.Peek(1) != wxT('{'))
+    if (buffer.Peek() != 'T' || buffer.Peek(1) != '{')
         return Attempt::GiveWay;
     buffer.Advance(2);
     buffer.SkipBlanks();
 
     std::vector<std::unique_ptr<wxGbWindowItem>> pages;
-    while (buffer.Peek() == wxT('#'))
+    while (buffer.Peek() == '#')
     {
         auto page = std::make_unique<wxGbWindowItem>(nullptr, m_windowDefaults, m_sizerDefaults);
         if (page->ParseWindow(buffer) < 0)
         {
-            wxGbLogError(buffer, wxT("Error while parsing tabsheet item"));
+            wxGbLogError(buffer, "Error while parsing tabsheet item");
             return Attempt::Failed;
         }
         if (page->m_text.empty())
-            page->m_text = wxString::Format(wxT("Tab %i"), static_cast<int>(pages.size()) + 1);
+            page->m_text = wxString::Format("Tab %i", static_cast<int>(pages.size()) + 1);
         pages.push_back(std::move(page));
         buffer.SkipBlanks();
     }
-    if (buffer.Peek() != wxT('}'))
+    if (buffer.Peek() != '}')
     {
-        wxGbLogError(buffer, wxT("Only panel items allowed in a wxNotebook item"));
+        wxGbLogError(buffer, "Only panel items allowed in a wxNotebook item");
         return Attempt::Failed;
     }
     buffer.Advance();

@@ -93,36 +93,36 @@ wxWindow* wxGbWindowItem::MakeWindow(wxWindow* parent, int id, const wxSize& siz
     switch (m_kind)
     {
     case Panel:
-        return Make<wxPanel>(parent, id, pos, size, style, wxT("panel"));
+        return Make<wxPanel>(parent, id, pos, size, style, "panel");
     case Notebook:
-        return Make<wxNotebook>(parent, id, pos, size, style, wxT("notebook"));
+        return Make<wxNotebook>(parent, id, pos, size, style, "notebook");
     case Button:
-        return Make<wxButton>(parent, id, m_text, pos, size, style, wxDefaultValidator, wxT("button"));
+        return Make<wxButton>(parent, id, m_text, pos, size, style, wxDefaultValidator, "button");
     case RadioButton:
     {
         auto* radio = Make<wxRadioButton>(parent, id, m_text, pos, size, style, wxDefaultValidator,
-                                          wxT("radioButton"));
+                                          "radioButton");
         if (radio)
             radio->SetValue(m_checked);
         return radio;
     }
     case TextCtrl:
-        return Make<wxTextCtrl>(parent, id, m_text, pos, size, style, wxDefaultValidator, wxT("text"));
+        return Make<wxTextCtrl>(parent, id, m_text, pos, size, style, wxDefaultValidator, "text");
     case CheckBox:
     {
-        auto* check = Make<wxCheckBox>(parent, id, m_text, pos, size, style, wxDefaultValidator, wxT("check"));
+        auto* check = Make<wxCheckBox>(parent, id, m_text, pos, size, style, wxDefaultValidator, "check");
         if (check)
             check->SetValue(m_checked);
         return check;
     }
     case StaticText:
-        return Make<wxStaticText>(parent, id, m_text, pos, size, style, wxT("staticText"));
+        return Make<wxStaticText>(parent, id, m_text, pos, size, style, "staticText");
     case HorizontalLine:
     case VerticalLine:
         // Lines keep their own size and orientation whatever is registered.
         return Make<wxStaticLine>(parent, id, pos, wxDefaultSize,
                                   m_kind == HorizontalLine ? wxLI_HORIZONTAL : wxLI_VERTICAL,
-                                  wxT("staticLine"));
+                                  "staticLine");
     default:
         return nullptr;
     }

@@ -33,7 +33,7 @@ bool wxGuiBuilder::Parse()
     auto root = std::make_unique<wxGbSizerItem>(nullptr, m_windowDefaults, m_sizerDefaults);
     if (root->ParseSizer(buffer) < 0)
     {
-        wxGbLogError(buffer, wxT("Error parsing the top sizer"));
+        wxGbLogError(buffer, "Error parsing the top sizer");
         return false;
     }
     m_root = std::move(root);
@@ -55,14 +55,14 @@ bool wxGuiBuilder::RegisterWindow(const wxGbWindowStub& stub)
 {
     if (stub.m_id < 1)
     {
-        wxGbLogError(wxT("Illegal stub ID!"));
+        wxGbLogError("Illegal stub ID!");
         return false;
     }
     for (const auto& registered : m_registered)
     {
         if (registered->m_id == stub.m_id)
         {
-            wxGbLogError(wxT("Stub window ID already registered!"));
+            wxGbLogError("Stub window ID already registered!");
             return false;
         }
     }

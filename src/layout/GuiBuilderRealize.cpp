@@ -17,7 +17,7 @@ bool wxGuiBuilder::Realize(wxWindow* parent)
 
     if (!VerifyItems() || !VerifyPlacedWindows(parent))
     {
-        wxGbLogError(wxT("Verification error(s) encountered"));
+        wxGbLogError("Verification error(s) encountered");
         DropTree();
         return false;
     }
@@ -29,12 +29,12 @@ bool wxGuiBuilder::Realize(wxWindow* parent)
     m_topSizer = m_root->CreateSizer(*this, parent);
     if (!m_topSizer)
     {
-        wxGbLogError(wxT("Error realizing sizer structure"));
+        wxGbLogError("Error realizing sizer structure");
         DropTree();
         return false;
     }
     if (m_incomplete)
-        wxGbLogError(wxT("Not all elements have been created succesfully"));
+        wxGbLogError("Not all elements have been created succesfully");
 
     CheckReferences(parent);
     return true;
@@ -63,7 +63,7 @@ bool wxGuiBuilder::VerifyItems() const
 {
     if (m_items.size() < 2)
     {
-        wxGbLogError(wxT("There are not enough window items or sizers to realize!"));
+        wxGbLogError("There are not enough window items or sizers to realize!");
         return false;
     }
     // After the first failure the remaining items get only their own check,
@@ -97,7 +97,7 @@ bool wxGuiBuilder::VerifyPlacedWindows(const wxWindow* parent) const
         if (window->m_window->IsTopLevel() || window->m_window->IsDescendant(const_cast<wxWindow*>(parent)))
         {
             wxGbLogError(wxString::Format(
-                wxT("Substitute element $%i refers to a top-level window or to the layout's own parent!"),
+                "Substitute element $%i refers to a top-level window or to the layout's own parent!",
                 window->m_number));
             valid = false;
         }
@@ -122,17 +122,17 @@ void wxGuiBuilder::CheckReferences(wxWindow* parent)
         }
         wxString line;
         if (!found)
-            line = wxT("Registered label '") + registered->m_label + wxT("' did not reference any control!");
+            line = "Registered label '" + registered->m_label + "' did not reference any control!";
         else if (!registered->SetReference(found))
-            line = wxT("Unable to set pointer reference for label '") + registered->m_label + wxT("'");
+            line = "Unable to set pointer reference for label '" + registered->m_label + "'";
         if (line.empty())
             continue;
         if (!lines.empty())
-            lines += wxT('\n');
+            lines += '\n';
         lines += line;
     }
     if (lines.empty())
         return;
-    if (wxMessageBox(lines, wxT("Fatal errors!"), wxYES_NO | wxICON_ERROR, parent) == wxYES)
-        wxLogFatalError(wxT("%s"), lines);
+    if (wxMessageBox(lines, "Fatal errors!", wxYES_NO | wxICON_ERROR, parent) == wxYES)
+        wxLogFatalError("%s", lines);
 }

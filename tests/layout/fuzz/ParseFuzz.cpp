@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     wxGuiBuilder builder(Decode(data, size));
     if (builder.Parse())
-        builder.HasLabel(wxT("button_up"));
+        builder.HasLabel("button_up");
     return 0;
 }
