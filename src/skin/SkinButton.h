@@ -17,11 +17,11 @@ public:
                  const wxString& name = "wxSkinButton");
     virtual ~wxSkinButton();
 
-    virtual void SetLabel(const wxString& label) wxOVERRIDE;
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void SetLabel(const wxString& label) override;
+    virtual void DrawCustom(wxDC& dc) override;
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

@@ -17,8 +17,8 @@ public:
                    const wxString& name = "wxSkinCheckBox");
     virtual ~wxSkinCheckBox();
 
-    virtual void SetLabel(const wxString& label) wxOVERRIDE;
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void SetLabel(const wxString& label) override;
+    virtual void DrawCustom(wxDC& dc) override;
 
     virtual bool GetValue() const;
     // Sends no event.
@@ -26,7 +26,7 @@ public:
     virtual bool IsChecked() const;
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
     void OnLeftDown(wxMouseEvent& event);
 

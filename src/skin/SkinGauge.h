@@ -21,10 +21,10 @@ public:
     int GetValue() const { return m_value; }
     int GetRange() const { return m_range; }
 
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void DrawCustom(wxDC& dc) override;
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
     int m_range = 0;
     int m_value = 0;

@@ -13,10 +13,10 @@ public:
                 const wxSize& size = wxDefaultSize, const wxString& name = "wxSkinPanel");
     virtual ~wxSkinPanel();
 
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void DrawCustom(wxDC& dc) override;
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(wxSkinPanel);

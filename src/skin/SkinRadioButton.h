@@ -19,15 +19,15 @@ public:
                       const wxString& name = "wxSkinRadiobutton");
     virtual ~wxSkinRadiobutton();
 
-    virtual void SetLabel(const wxString& label) wxOVERRIDE;
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void SetLabel(const wxString& label) override;
+    virtual void DrawCustom(wxDC& dc) override;
 
     virtual bool GetValue() const;
     // Checking unchecks the rest of the group. Sends no event.
     virtual void SetValue(bool checked);
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
     void OnLeftDown(wxMouseEvent& event);
 

@@ -18,7 +18,7 @@ public:
                  int value = 0);
     virtual ~wxSkinSlider();
 
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void DrawCustom(wxDC& dc) override;
 
     int GetRange() const { return m_range; }
     int GetValue() const { return m_value; }
@@ -27,7 +27,7 @@ public:
     bool IsKnobHot() const { return m_knobHot; }
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
     void OnEnterWindow(wxMouseEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);

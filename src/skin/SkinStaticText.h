@@ -17,12 +17,12 @@ public:
 
     // Renders the text anew, outlines the window by it and resizes the
     // window to it, keeping its position.
-    virtual void SetLabel(const wxString& label) wxOVERRIDE;
+    virtual void SetLabel(const wxString& label) override;
     // The text is already in the normal image.
-    virtual void DrawCustom(wxDC& dc) wxOVERRIDE;
+    virtual void DrawCustom(wxDC& dc) override;
 
 protected:
-    virtual wxSize DoGetBestSize() const wxOVERRIDE;
+    virtual wxSize DoGetBestSize() const override;
 
 private:
     void OnResize(wxSizeEvent& event);
