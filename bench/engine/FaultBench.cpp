@@ -7,6 +7,7 @@
 //   fault_bench stops [trials]       how long a stop takes in each phase
 #include "BenchWindow.h"
 #include "BlobServer.h"
+#include "ServerStart.h"
 
 #include "update/Fingerprint.h"
 #include "update/HttpInputStream.h"
@@ -71,7 +72,11 @@ long StatusKb(const char* field)
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes)
@@ -359,9 +364,7 @@ public:
             });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = StartListening(m_server);
     }
     ~StallServer()
     {
