@@ -7,6 +7,7 @@
 //   fault_bench stops [trials]       how long a stop takes in each phase
 #include "BenchWindow.h"
 #include "BlobServer.h"
+#include "ServerStart.h"
 
 #include "update/Fingerprint.h"
 #include "update/HttpInputStream.h"
@@ -362,9 +363,7 @@ public:
             });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = StartListening(m_server);
     }
     ~StallServer()
     {

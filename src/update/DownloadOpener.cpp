@@ -40,8 +40,9 @@ void DownloadOpener::Cancel()
 void DownloadOpener::Run(const wxString& url)
 {
     const StopTest late = Deadline(GetPacing().openWaitMs);
-    HttpInputStream* stream = HttpInputStream::Open(url, [this, &late] { return m_cancelled || late(); });
-    if (stream != nullptr && (m_cancelled || !m_context.SetDownloadStream(stream)))
-        delete stream;
+    std::unique_ptr<HttpInputStream> stream = HttpInputStream::Open(url, [this, &late] { return m_cancelled || late(); });
+    // A stream refused because one is still held goes with the refusal.
+    if (stream && !m_cancelled)
+        m_context.SetDownloadStream(std::move(stream));
     m_opening = false;
 }

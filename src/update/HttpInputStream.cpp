@@ -46,28 +46,46 @@ CURLcode AddExtraCertificates(CURL*, void* sslContext, void* pemPath)
     BIO_free(bio);
     return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
+
+struct EasyCleanup
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+struct MultiCleanup
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+struct UrlCleanup
+{
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+struct CurlFree
+{
+    void operator()(char* text) const { curl_free(text); }
+};
 } // namespace
 
+// Members go in reverse order: the easy handle before the multi handle it
+// was added to, and both before the certificate path the easy one points at.
 struct HttpInputStream::Transfer
 {
-    CURL* easy = nullptr;
-    CURLM* multi = nullptr;
-    bool added = false;
     std::string caFile;
+    std::unique_ptr<CURLM, MultiCleanup> multi;
+    std::unique_ptr<CURL, EasyCleanup> easy;
+    bool added = false;
 
     ~Transfer()
     {
         if (added)
-            curl_multi_remove_handle(multi, easy);
-        if (easy != nullptr)
-            curl_easy_cleanup(easy);
-        if (multi != nullptr)
-            curl_multi_cleanup(multi);
+            curl_multi_remove_handle(multi.get(), easy.get());
     }
 };
 
 HttpInputStream::HttpInputStream()
-    : m_transfer(new Transfer)
+    : m_transfer(std::make_unique<Transfer>())
     , m_readPos(0)
     , m_paused(false)
     , m_finished(false)
@@ -76,52 +94,51 @@ HttpInputStream::HttpInputStream()
 {
 }
 
-HttpInputStream::~HttpInputStream()
-{
-    delete m_transfer;
-}
+HttpInputStream::~HttpInputStream() = default;
 
-HttpInputStream* HttpInputStream::Open(const wxString& url, const StopTest& giveUp)
+std::unique_ptr<HttpInputStream> HttpInputStream::Open(const wxString& url, const StopTest& giveUp)
 {
     if (!IsHttpUrl(url))
         return nullptr;
+    // The constructor is private, so make_unique cannot reach it.
     std::unique_ptr<HttpInputStream> stream(new HttpInputStream);
     if (!stream->Start(url.utf8_string(), giveUp))
         return nullptr;
-    return stream.release();
+    return stream;
 }
 
 bool HttpInputStream::Start(const std::string& url, const StopTest& giveUp)
 {
     InitHttpClient();
     Transfer& t = *m_transfer;
-    t.easy = curl_easy_init();
-    t.multi = curl_multi_init();
-    if (t.easy == nullptr || t.multi == nullptr)
+    t.easy.reset(curl_easy_init());
+    t.multi.reset(curl_multi_init());
+    if (!t.easy || !t.multi)
         return false;
-    curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &HttpInputStream::OnData);
-    curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, this);
+    CURL* easy = t.easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpInputStream::OnData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     t.caFile = GetUpdaterSettings().caFile.utf8_string();
     if (!t.caFile.empty())
     {
-        curl_easy_setopt(t.easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCertificates);
-        curl_easy_setopt(t.easy, CURLOPT_SSL_CTX_DATA, &t.caFile);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCertificates);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t.caFile);
     }
-    if (curl_multi_add_handle(t.multi, t.easy) != CURLM_OK)
+    if (curl_multi_add_handle(t.multi.get(), easy) != CURLM_OK)
         return false;
     t.added = true;
 
     const bool arrived = WaitForData(giveUp);
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &m_status);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &m_status);
     // Given up before the first byte: only a final status makes it a stream
     // (a redirect's status comes before the real answer).
     if (!arrived)
@@ -142,17 +159,17 @@ bool HttpInputStream::WaitForData(const StopTest& giveUp)
         {
             // Resuming hands over the data held back at the pause.
             m_paused = false;
-            curl_easy_pause(t.easy, CURLPAUSE_CONT);
+            curl_easy_pause(t.easy.get(), CURLPAUSE_CONT);
             continue;
         }
         int running = 0;
-        if (curl_multi_perform(t.multi, &running) != CURLM_OK)
+        if (curl_multi_perform(t.multi.get(), &running) != CURLM_OK)
         {
             m_finished = m_failed = true;
             break;
         }
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(t.multi, &left))
+        while (CURLMsg* message = curl_multi_info_read(t.multi.get(), &left))
         {
             if (message->msg == CURLMSG_DONE)
             {
@@ -161,7 +178,7 @@ bool HttpInputStream::WaitForData(const StopTest& giveUp)
             }
         }
         if (Buffered() == 0 && !m_finished)
-            curl_multi_poll(t.multi, nullptr, 0, kWaitSliceMs, nullptr);
+            curl_multi_poll(t.multi.get(), nullptr, 0, kWaitSliceMs, nullptr);
     }
     return true;
 }
@@ -219,19 +236,15 @@ void InitHttpClient()
 bool IsHttpUrl(const wxString& url)
 {
     InitHttpClient();
-    CURLU* parsed = curl_url();
-    if (parsed == nullptr)
+    std::unique_ptr<CURLU, UrlCleanup> parsed(curl_url());
+    if (!parsed)
         return false;
-    bool ok = false;
     char* scheme = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.utf8_string().c_str(), 0) == CURLUE_OK
-        && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
-    {
-        ok = std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0;
-        curl_free(scheme);
-    }
-    curl_url_cleanup(parsed);
-    return ok;
+    if (curl_url_set(parsed.get(), CURLUPART_URL, url.utf8_string().c_str(), 0) != CURLUE_OK
+        || curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+        return false;
+    const std::unique_ptr<char, CurlFree> owned(scheme);
+    return std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0;
 }
 
 wxString FetchUrlText(const wxString& url)
@@ -241,7 +254,7 @@ wxString FetchUrlText(const wxString& url)
     // The check blocks the window: the whole answer gets one deadline, and
     // an endless one is cut off before it fills memory.
     const StopTest giveUp = Deadline(GetPacing().answerWaitMs);
-    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(url, giveUp));
+    const std::unique_ptr<HttpInputStream> stream = HttpInputStream::Open(url, giveUp);
     if (!stream)
         return "-1";
     stream->SetGiveUp(giveUp);
@@ -265,7 +278,7 @@ wxString FetchUrlText(const wxString& url)
 bool FetchUrlBytes(const wxString& url, std::size_t limit, std::string& bytes)
 {
     bytes.clear();
-    std::unique_ptr<HttpInputStream> stream(HttpInputStream::Open(url));
+    const std::unique_ptr<HttpInputStream> stream = HttpInputStream::Open(url);
     if (!stream)
         return false;
     char buffer[4096];

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // The body of one HTTP(S) GET as a toolkit input stream. It may be opened
@@ -27,7 +28,7 @@ public:
     // refused or failed connection or handshake, or a status of 400 or more.
     // With a give-up test, it returns once that turns true too: with the
     // stream when a successful status has arrived by then, else null.
-    static HttpInputStream* Open(const wxString& url, const StopTest& giveUp = StopTest());
+    static std::unique_ptr<HttpInputStream> Open(const wxString& url, const StopTest& giveUp = StopTest());
 
     // Asked at least every 100 ms while a read waits for data; when it turns
     // true the read ends with wxSTREAM_READ_ERROR. None by default.
@@ -54,7 +55,7 @@ private:
     size_t Buffered() const { return m_buffer.size() - m_readPos; }
     static size_t OnData(char* data, size_t size, size_t count, void* self);
 
-    Transfer* m_transfer;
+    std::unique_ptr<Transfer> m_transfer;
     std::string m_buffer;
     size_t m_readPos;
     bool m_paused;

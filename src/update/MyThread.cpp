@@ -6,6 +6,7 @@
 #include "Pacing.h"
 #include "ProgramFolder.h"
 #include "ReplacementFile.h"
+#include "Text.h"
 #include "UpdateContext.h"
 #include "VersionStore.h"
 
@@ -23,11 +24,6 @@ namespace
 {
 // After this many polls without an answer the request is made again.
 const int kPollsBeforeAsking = 10;
-
-wxString Text(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
 
 // The usual decimal rule: leading blanks and a sign, then digits up to the
 // first other character; 0 when there are none.
@@ -210,7 +206,8 @@ bool MyThread::DownloadPlannedFiles(bool& failed)
             return false;
 
         WriteTrace(path + Text("文件下载开始 \n"));
-        const bool ok = DownloadFile(this, path, ParseSize(LookUp(plan.size, name)), LookUp(plan.hash, name));
+        const bool ok = DownloadFile(context, [this] { return TestDestroy(); }, m_chunkPause, path,
+                                     ParseSize(LookUp(plan.size, name)), LookUp(plan.hash, name));
         WriteTrace(path + Text("文件下载开始\n"));
         if (!Pause(m_pacing.stepMs))
             return false;

@@ -18,10 +18,6 @@ public:
     explicit MyThread(UpdateContext* context);
     ~MyThread() override;
 
-    UpdateContext& GetContext() const { return *m_context; }
-    // The pause after each downloaded chunk.
-    void PauseAfterChunk() { m_chunkPause.Pause(); }
-
 protected:
     void OnExit() override;
     ExitCode Entry() override;
@@ -40,7 +36,7 @@ private:
 
     UpdateContext* m_context;
     Pacing m_pacing;
-    SteadyPause m_chunkPause;
+    SteadyPause m_chunkPause;  // after each downloaded chunk
 
     wxDECLARE_NO_COPY_CLASS(MyThread);
 };

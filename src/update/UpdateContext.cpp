@@ -27,18 +27,13 @@ void UpdateContext::PostNotification(int code, const wxString& text)
     wxQueueEvent(m_window, event);
 }
 
-bool UpdateContext::SetDownloadStream(wxInputStream* stream)
+std::unique_ptr<wxInputStream> UpdateContext::SetDownloadStream(std::unique_ptr<wxInputStream> stream)
 {
     wxCriticalSectionLocker locker(m_lock);
-    if (stream == nullptr)
-    {
-        m_downloadStream.reset();
-        return true;
-    }
-    if (m_downloadStream)
-        return false;
-    m_downloadStream.reset(stream);
-    return true;
+    if (stream && m_downloadStream)
+        return stream;
+    m_downloadStream = std::move(stream);
+    return nullptr;
 }
 
 wxInputStream* UpdateContext::GetDownloadStream()

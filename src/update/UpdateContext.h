@@ -46,10 +46,10 @@ public:
     // Queues a notification on the window; safe from any thread, never waits.
     void PostNotification(int code, const wxString& text);
 
-    // Hands a download stream over (the context owns it from then on), or
-    // with null releases the held one. A stream offered while one is held is
-    // refused (false) and stays the caller's.
-    bool SetDownloadStream(wxInputStream* stream);
+    // Takes a download stream over, or with null releases the held one. A
+    // stream offered while one is held is refused and handed back; null
+    // comes back otherwise.
+    std::unique_ptr<wxInputStream> SetDownloadStream(std::unique_ptr<wxInputStream> stream);
     // The held stream, still owned by the context; null when none.
     wxInputStream* GetDownloadStream();
     // The plan's download URL for a file, empty when the file is not planned.

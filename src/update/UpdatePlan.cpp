@@ -1,5 +1,6 @@
 // The update check: from the service's answer to a plan and a worker.
 #include "MyThread.h"
+#include "Text.h"
 #include "UpdateContext.h"
 
 #include "platform/Trace.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-wxString Text(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
-
 void PlanFile(FileList& plan, const FileList& latest, const wxString& name)
 {
     plan.names.push_back(name);

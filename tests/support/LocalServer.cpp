@@ -1,6 +1,7 @@
 #include "LocalServer.h"
 
-#include <chrono>
+#include "ServerStart.h"
+
 #include <stdexcept>
 
 LocalServer::LocalServer()
@@ -8,11 +9,7 @@ LocalServer::LocalServer()
 {
     if (m_port <= 0)
         throw std::runtime_error("no free loopback port");
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    // stop() is a no-op until the server runs, so never hand out a server
-    // that a quick destructor could fail to stop.
-    while (!m_server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_thread = StartListening(m_server);
 }
 
 LocalServer::~LocalServer()

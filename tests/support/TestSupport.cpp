@@ -15,9 +15,14 @@ bool RunLoopUntil(const std::function<bool()>& condition, std::chrono::milliseco
                 loop->Dispatch();
         }
         // The console application's own accessor: tests without a display
-        // have no GUI application object to cast to.
+        // have no GUI application object to cast to. Drained while other
+        // threads keep queueing, within the time-out.
         if (wxAppConsole* app = wxAppConsole::GetInstance())
-            app->ProcessPendingEvents();
+        {
+            do
+                app->ProcessPendingEvents();
+            while (app->HasPendingEvents() && std::chrono::steady_clock::now() < deadline);
+        }
         if (condition())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)

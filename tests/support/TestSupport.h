@@ -12,8 +12,10 @@
 #include "platform/Trace.h"
 
 // Runs pending events (and, with a display, the toolkit's own events) until
-// the condition holds or the time-out passes. Queued notifications are
-// delivered only while this runs. Returns whether the condition held.
+// the condition holds or the time-out passes; each look at the condition
+// follows a pass that delivered everything queued by then. Queued
+// notifications are delivered only while this runs. Returns whether the
+// condition held. A time-out of zero makes one pass.
 bool RunLoopUntil(const std::function<bool()>& condition,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

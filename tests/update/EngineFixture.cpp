@@ -3,9 +3,6 @@
 #include "update/Notification.h"
 #include "update/ProgramFolder.h"
 
-#include <wx/app.h>
-#include <wx/utils.h>
-
 #include <ostream>
 
 void PrintTo(const Notification& notification, std::ostream* out)
@@ -33,34 +30,10 @@ std::vector<Notification> NotificationRecorder::Received() const
     return m_received;
 }
 
-namespace
-{
-void DeliverQueued()
-{
-    wxAppConsole* app = wxAppConsole::GetInstance();
-    while (app->HasPendingEvents())
-        app->ProcessPendingEvents();
-}
-} // namespace
-
 std::vector<Notification> NotificationRecorder::Deliver()
 {
-    DeliverQueued();
+    RunLoopUntil([] { return true; }, std::chrono::milliseconds(0));
     return Received();
-}
-
-bool DeliverUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;)
-    {
-        DeliverQueued();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        wxMilliSleep(2);
-    }
 }
 
 EngineTest::EngineTest()

@@ -5,13 +5,13 @@
 #include <wx/event.h>
 
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "TempDir.h"
+#include "TestSupport.h"
 #include "update/Settings.h"
 
 // One notification as the window would receive it.
@@ -46,11 +46,9 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Delivers queued notifications until the condition holds or the time-out
-// passes; returns whether it held. These tests run on the toolkit's base
-// application, which has no GUI event loop to run.
-bool DeliverUntil(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// How long a test waits for a worker to get somewhere: generous, for the
+// sanitizer build on a busy machine.
+const std::chrono::seconds kWorkerPatience(20);
 
 // A temporary installation folder as ProgramFolder, with default settings
 // and zero pauses; restores both afterwards.

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "LocalServer.h"
 #include "SelfSignedCertificate.h"
+#include "ServerStart.h"
 #include "Stall.h"
 
 #include "update/HttpInputStream.h"
@@ -278,9 +279,7 @@ TEST_F(HttpClientTest, HttpsTrustsExtraCertificatesOnlyWhenConfigured)
     server.Get("/zero", [](const httplib::Request&, httplib::Response& res) { res.set_content("0", "text/plain"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread listener([&server] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread listener = StartListening(server);
     const wxString url = wxString::Format("https://127.0.0.1:%d/zero", port);
 
     EXPECT_EQ(FetchUrlText(url), "-1");

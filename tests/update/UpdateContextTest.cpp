@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -72,28 +73,34 @@ TEST(UpdateContext, StreamOwnership)
 {
     UpdateContext context;
     EXPECT_EQ(context.GetDownloadStream(), nullptr);
-    EXPECT_TRUE(context.SetDownloadStream(nullptr));
+    EXPECT_EQ(context.SetDownloadStream(nullptr), nullptr);
 
     bool firstGone = false;
     bool secondGone = false;
-    WatchedStream* first = new WatchedStream(firstGone);
-    EXPECT_TRUE(context.SetDownloadStream(first));
-    EXPECT_EQ(context.GetDownloadStream(), first);
+    auto first = std::make_unique<WatchedStream>(firstGone);
+    const wxInputStream* held = first.get();
+    EXPECT_EQ(context.SetDownloadStream(std::move(first)), nullptr);
+    EXPECT_EQ(context.GetDownloadStream(), held);
 
-    // A second stream is refused and stays the caller's.
-    std::unique_ptr<WatchedStream> second(new WatchedStream(secondGone));
-    EXPECT_FALSE(context.SetDownloadStream(second.get()));
-    EXPECT_EQ(context.GetDownloadStream(), first);
+    // A second stream is refused and handed back whole.
+    auto second = std::make_unique<WatchedStream>(secondGone);
+    const wxInputStream* offered = second.get();
+    std::unique_ptr<wxInputStream> refused = context.SetDownloadStream(std::move(second));
+    EXPECT_EQ(refused.get(), offered);
+    EXPECT_EQ(context.GetDownloadStream(), held);
     EXPECT_FALSE(secondGone);
+    refused.reset();
+    EXPECT_TRUE(secondGone);
+    EXPECT_FALSE(firstGone);
 
-    EXPECT_TRUE(context.SetDownloadStream(nullptr));
+    EXPECT_EQ(context.SetDownloadStream(nullptr), nullptr);
     EXPECT_TRUE(firstGone);
     EXPECT_EQ(context.GetDownloadStream(), nullptr);
 
     bool lastGone = false;
     {
         UpdateContext dying;
-        dying.SetDownloadStream(new WatchedStream(lastGone));
+        EXPECT_EQ(dying.SetDownloadStream(std::make_unique<WatchedStream>(lastGone)), nullptr);
     }
     EXPECT_TRUE(lastGone);
 }

@@ -236,14 +236,14 @@ TEST_F(WorkerFaultTest, StopIsHeardInEveryPhase)
         }
         UpdateRun run;
         ASSERT_TRUE(run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {}, 1, installed))));
-        ASSERT_TRUE(DeliverUntil([&run] {
+        ASSERT_TRUE(RunLoopUntil([&run] {
             for (const Notification& n : run.window.Received())
             {
                 if (n.text == U8("开始清理文件..r1.dat"))
                     return true;
             }
             return false;
-        }));
+        }, kWorkerPatience));
         run.context.StopAllWorkers();
         int left = 0;
         for (int i = 0; i < 200; ++i)
@@ -256,14 +256,14 @@ TEST_F(WorkerFaultTest, StopIsHeardInEveryPhase)
         UpdateRun run;
         ManifestFile file("s.dat", Fingerprint::OfBytes("x"), "\\", m_server.Url("/stalled-body"), "5000");
         ASSERT_TRUE(run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
-        ASSERT_TRUE(DeliverUntil([&run, &stall] {
+        ASSERT_TRUE(RunLoopUntil([&run, &stall] {
             for (const Notification& n : run.window.Received())
             {
                 if (n.text == "-1")
                     return stall.Holding();
             }
             return false;
-        }));
+        }, kWorkerPatience));
         run.context.StopAllWorkers();
         EXPECT_TRUE(stall.Holding()) << "the worker was gone while the server still held the body";
         EXPECT_EQ(ReadFileBytes(target), "old");

@@ -72,7 +72,7 @@ bool UpdateRun::Run(const std::string& answer, std::chrono::milliseconds timeout
 {
     if (!context.CheckUpdate(wxString::FromUTF8(answer)))
         return false;
-    return DeliverUntil([this] { return window.Restarted() && context.CountWorkers() == 0; }, timeout);
+    return RunLoopUntil([this] { return window.Restarted() && context.CountWorkers() == 0; }, timeout);
 }
 
 WorkerTest::WorkerTest()

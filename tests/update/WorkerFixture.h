@@ -52,7 +52,7 @@ struct UpdateRun
     ~UpdateRun() { window.Detach(); }
     // Runs a check on the answer and the event loop until the worker asked
     // for the restart and ended. False on time-out.
-    bool Run(const std::string& answer, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool Run(const std::string& answer, std::chrono::milliseconds timeout = kWorkerPatience);
 
     WindowDouble window;
     UpdateContext context;

@@ -218,7 +218,7 @@ TEST_F(WorkerTest, StopWhileAwaitingAStream)
 {
     m_run.window.IgnoreOpenRequests(1000);
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {Served("a.dll", "a")}, 0, {}))));
-    ASSERT_TRUE(DeliverUntil([this] { return !WithCode(NotifyOpenDownload).empty(); }));
+    ASSERT_TRUE(RunLoopUntil([this] { return !WithCode(NotifyOpenDownload).empty(); }, kWorkerPatience));
     m_run.context.StopAllWorkers();
     EXPECT_EQ(m_run.context.CountWorkers(), 0u);
     m_run.window.Deliver();
@@ -248,14 +248,14 @@ TEST_F(WorkerTest, StopDuringADownloadLeavesTheOldFile)
     file.url = m_server.Url("/slow");
     file.size = "200000";
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
-    ASSERT_TRUE(DeliverUntil([this] {
+    ASSERT_TRUE(RunLoopUntil([this] {
         for (const Notification& n : m_run.window.Received())
         {
             if (n.text == "-1")
                 return true;
         }
         return false;
-    }));
+    }, kWorkerPatience));
     m_run.context.StopAllWorkers();
     EXPECT_EQ(ReadFileBytes(target), "old content");
     EXPECT_TRUE(TemporaryFiles(m_folder.Path()).empty());
@@ -272,7 +272,7 @@ TEST_F(WorkerTest, StopWhileTheMainProgramRuns)
     SetPauses(0, 100);
     FakeMainProcess main(m_folder.Path(), UniqueMainName(), 60);
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {}, 0, {}))));
-    ASSERT_TRUE(DeliverUntil([this] { return WithCode(NotifyPollMain).size() >= 3; }));
+    ASSERT_TRUE(RunLoopUntil([this] { return WithCode(NotifyPollMain).size() >= 3; }, kWorkerPatience));
     m_run.context.StopAllWorkers();
     EXPECT_EQ(m_run.context.CountWorkers(), 0u);
     EXPECT_TRUE(main.IsRunning());
