@@ -1,10 +1,12 @@
 #include "EndToEndFixture.h"
 
+#include "SkinPackageFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <arpa/inet.h>
@@ -145,6 +147,26 @@ Installation::Installation(SkinPackage skin)
         CopyInto(RAVELTO_SKIN_PACKAGE, package, false);
     else if (skin == SkinPackage::Broken)
         m_folder.Write("skinfiles/update_skin.zip", "PK\x03\x04 but no archive follows");
+    else if (skin == SkinPackage::OverfilledGrid)
+        WriteOverfilledGridPackage();
+}
+
+void Installation::WriteOverfilledGridPackage() const
+{
+    const wxString source = wxString::FromUTF8(RAVELTO_SKIN_SOURCE);
+    PackageFiles files;
+    wxArrayString images;
+    wxDir::GetAllFiles(source + "/images", &images, "*.png");
+    for (const wxString& image : images)
+        files["images/" + wxFileName(image).GetFullName()] = ReadFileBytes(image);
+    std::string xml = ReadFileBytes(source + "/skin.xml");
+    const std::string frame = "<SimpleFrame name=\"PlayerFrame\"";
+    xml.replace(xml.find(frame), frame.size(), frame + " guibuilder=\"layout/grid.lay\"");
+    files["skin.xml"] = xml;
+    const wxScopedCharBuffer layout = wxString("V{G(1,1){'a' 'b' 'c'}}").mb_str(wxMBConvUTF16LE());
+    files["layout/grid.lay"] = std::string(layout.data(), layout.length());
+    wxFileName::Mkdir(Path("skinfiles"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    WriteZipPackage(m_folder, "skinfiles/update_skin.zip", files);
 }
 
 Installation::~Installation()

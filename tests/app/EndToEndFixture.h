@@ -93,7 +93,10 @@ public:
     {
         Shipped,
         Missing,
-        Broken
+        Broken,
+        // The shipped skin whose window brings a layout with a grid of one
+        // cell given three items.
+        OverfilledGrid
     };
 
     explicit Installation(SkinPackage skin = SkinPackage::Shipped);
@@ -110,6 +113,8 @@ public:
     std::string MainProgram() const { return Path("Ravelto.exe").utf8_string(); }
 
 private:
+    void WriteOverfilledGridPackage() const;
+
     TempDir m_folder;
 };
 

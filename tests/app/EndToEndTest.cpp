@@ -498,3 +498,21 @@ INSTANTIATE_TEST_SUITE_P(Proxy, ForgedAnswerTest,
                          testing::Values(Forgery{"MainProgramHash", ForgeMainProgramHash},
                                          Forgery{"UpToDate", ForgeUpToDate}),
                          [](const testing::TestParamInfo<Forgery>& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(HostileSkinTest, OverfilledGridShowsTheWindowAndOnlyTheLayoutsOwnError)
+{
+    TempDir home;
+    Installation installation(Installation::SkinPackage::OverfilledGrid);
+    installation.UseService(UnusedLoopbackHostPort());
+    UpdaterProcess updater(installation, home.Path());
+
+    // The builder refuses the grid in the toolkit's log; nothing asserts,
+    // so no other box comes up.
+    const std::vector<WindowId> boxes = updater.WaitForDialogs(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(wxString(WindowTitle(boxes.front())).EndsWith(" Error"));
+    EXPECT_EQ(ShownWindows(updater.Pid()).size(), 2u) << "the update window beside the log box";
+    ASSERT_TRUE(PressReturn(boxes.front()));
+    EXPECT_NE(updater.WaitForWindow(), 0u) << "the update window stays";
+    EXPECT_TRUE(updater.Running());
+}
