@@ -1,43 +1,8 @@
 #include "CheckContext.h"
 
-namespace
-{
-const ControlGroupFormat GroupFormats[] = {
-    {"Buttons", "BUTTON", SkinControlKind::Button, {"normal", "pressed", "over", "disabled"}},
-    {"Checkboxes", "CHECKBOX", SkinControlKind::CheckBox, {"normal", "checked", "over", "disabled"}},
-    {"Radiobuttons", "RADIOBUTTON", SkinControlKind::RadioButton, {"normal", "checked", "over", "disabled"}},
-    {"Gauges", "GAUGE", SkinControlKind::Gauge, {"foreground", "background", "", "disabled"}},
-    {"Sliders", "SLIDER", SkinControlKind::Slider, {"background", "slider", "over", "disabled"}},
-    {"Panels", "PANEL", SkinControlKind::Panel, {"background", "", "", "disabled"}},
-};
-} // namespace
+#include "app/VornFrame.h"
 
-const ControlGroupFormat* FindGroupFormat(const wxString& element)
-{
-    for (const ControlGroupFormat& group : GroupFormats)
-    {
-        if (element == group.element)
-            return &group;
-    }
-    return nullptr;
-}
-
-const ControlGroupFormat* FindGroupFormat(SkinControlKind kind)
-{
-    for (const ControlGroupFormat& group : GroupFormats)
-    {
-        if (kind == group.kind)
-            return &group;
-    }
-    return nullptr;
-}
-
-wxString StoredLabel(const wxXmlNode* entry, const ControlGroupFormat& group)
-{
-    return entry->GetName() == "default" ? wxString("default") + group.suffix : entry->GetName();
-}
-
-ImageProbe::ImageProbe(const SkinPackage& package, const SkinManager& skins, Findings& findings,
+ImageProbe::ImageProbe(const PackageFiles& package, const SkinManager& skins, Findings& findings,
                        const wxString& document)
     : m_package(package)
     , m_skins(skins)
@@ -91,7 +56,7 @@ bool ImageProbe::AnyHolds(const wxColour& colour) const
 
 bool IsUpdaterName(const wxString& name)
 {
-    return name == "PlayerFrame" || name == "button_up" || name == "label_gauge";
+    return name == UpdaterFrameSkin || name == UpdaterButtonSkin || name == UpdaterGaugeSkin;
 }
 
 const wxXmlNode* LastChild(const wxXmlNode* parent, const wxString& name)
