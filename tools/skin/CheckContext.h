@@ -25,6 +25,9 @@ public:
     bool AnyHolds(const wxColour& colour) const;
 
 private:
+    // Decodes the image as the skin manager does; when it is not OK, why.
+    wxString Decode(const wxString& name, wxImage& image) const;
+
     const PackageFiles& m_package;
     const SkinManager& m_skins;
     Findings& m_findings;
