@@ -218,23 +218,12 @@ void ReadFrame(const wxXmlNode* element, SkinPackage& package)
     FrameSkin skin;
     skin.movable = element->GetAttribute("movable", "no") == "yes";
     skin.guiBuilder = element->GetAttribute("guibuilder");
-    const std::pair<const char*, wxString FrameSkin::*> pieces[] = {
-        {"top", &FrameSkin::top},
-        {"top_left", &FrameSkin::topLeft},
-        {"top_right", &FrameSkin::topRight},
-        {"bottom", &FrameSkin::bottom},
-        {"bottom_left", &FrameSkin::bottomLeft},
-        {"bottom_right", &FrameSkin::bottomRight},
-        {"left", &FrameSkin::left},
-        {"right", &FrameSkin::right},
-        {"body", &FrameSkin::body},
-    };
-    ForEachElement(element, [&skin, &pieces](const wxXmlNode* child) {
+    ForEachElement(element, [&skin](const wxXmlNode* child) {
         const wxString& kind = child->GetName();
-        for (const auto& piece : pieces)
+        for (const SkinFramePiece& piece : SkinPackageReader::FramePieces)
         {
-            if (kind == piece.first)
-                skin.*piece.second = child->GetAttribute("skin");
+            if (kind == piece.element)
+                skin.*piece.image = child->GetAttribute("skin");
         }
         if (ReadTitleChild(child, skin.titlePlacement, skin.titleFont))
             return;
@@ -333,6 +322,18 @@ bool ReadBounded(wxInputStream& in, std::size_t cap, std::string& bytes)
 }
 
 } // namespace
+
+const SkinFramePiece SkinPackageReader::FramePieces[9] = {
+    {"top", &FrameSkin::top},
+    {"top_left", &FrameSkin::topLeft},
+    {"top_right", &FrameSkin::topRight},
+    {"bottom", &FrameSkin::bottom},
+    {"bottom_left", &FrameSkin::bottomLeft},
+    {"bottom_right", &FrameSkin::bottomRight},
+    {"left", &FrameSkin::left},
+    {"right", &FrameSkin::right},
+    {"body", &FrameSkin::body},
+};
 
 bool SkinPackageReader::ReadDocument(const wxString& path, wxString& basePath, std::string& bytes)
 {

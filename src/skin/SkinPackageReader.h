@@ -21,6 +21,13 @@ struct SkinControlGroup
     const char* slots[4];
 };
 
+// A piece of a bordered frame: its element and where its image is kept.
+struct SkinFramePiece
+{
+    const char* element;
+    wxString FrameSkin::*image;
+};
+
 // Reads skin packages without a display: skin.xml into plain records, and
 // the bytes of the package's files, never more than a cap. A package is a
 // file users swap and download, so every size it states is distrusted.
@@ -52,6 +59,9 @@ public:
 
     // The label under which the default entry of a kind is stored.
     static wxString DefaultLabel(SkinControlKind kind);
+
+    // The corners, edges and body of a bordered frame.
+    static const SkinFramePiece FramePieces[9];
 
     // The group a group element or an entry kind belongs to; null for none.
     static const SkinControlGroup* FindGroup(const wxString& element);
