@@ -1,10 +1,7 @@
 #include "app/MyApp.h"
 
 #include "app/VornFrame.h"
-#include "skin/SkinGauge.h"
 #include "skin/SkinManager.h"
-#include "skin/SkinStaticText.h"
-#include "skin/SkinButton.h"
 #include "update/ProgramFolder.h"
 #include "update/Settings.h"
 #include "platform/Trace.h"
@@ -69,16 +66,7 @@ bool MyApp::OnInit()
     }
 
     VornFrame* frame = new VornFrame(L"Ravelto升级程序");
-
-    SkinManager* skins = SkinManager::Get();
-    skins->AssignSkin("PlayerFrame", frame);
-    skins->AssignSkin("button_up", frame->GetButton());
-    skins->AssignSkin("label_gauge", frame->GetGauge());
-    skins->ApplySkins();
-    SkinManager::Destroy();
-
-    frame->MatchLabelToBody();
-    frame->GetFileLabel()->SetLabel(L"文件名称");
+    SkinUpdaterWindow(frame);
     // Shown once, as it stays: shown before its skin, the window would be
     // mapped bare, hidden while skinned and mapped again.
     frame->Show(true);

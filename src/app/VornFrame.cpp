@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinGauge.h"
+#include "skin/SkinManager.h"
 #include "skin/SkinStaticText.h"
 #include "update/AnswerVerification.h"
 #include "update/HttpInputStream.h"
@@ -16,6 +17,9 @@
 #include <wx/utils.h>
 
 const wxString MainProgramName = "Ravelto.exe";
+const wxString UpdaterFrameSkin = "PlayerFrame";
+const wxString UpdaterButtonSkin = "button_up";
+const wxString UpdaterGaugeSkin = "label_gauge";
 
 wxString MainProgramPath()
 {
@@ -58,6 +62,19 @@ void VornFrame::MatchLabelToBody()
     if (!body.IsOk() || !wxRect(body.GetSize()).Contains(at))
         return;
     m_fileLabel->SetBackgroundColour(wxColour(body.GetRed(at.x, at.y), body.GetGreen(at.x, at.y), body.GetBlue(at.x, at.y)));
+}
+
+void SkinUpdaterWindow(VornFrame* frame)
+{
+    SkinManager* skins = SkinManager::Get();
+    skins->AssignSkin(UpdaterFrameSkin, frame);
+    skins->AssignSkin(UpdaterButtonSkin, frame->GetButton());
+    skins->AssignSkin(UpdaterGaugeSkin, frame->GetGauge());
+    skins->ApplySkins();
+    SkinManager::Destroy();
+
+    frame->MatchLabelToBody();
+    frame->GetFileLabel()->SetLabel(L"文件名称");
 }
 
 void VornFrame::ShowMessage(const wxString& text)

@@ -55,6 +55,16 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The skin names the updater registers its window, button and gauge under.
+extern const wxString UpdaterFrameSkin;
+extern const wxString UpdaterButtonSkin;
+extern const wxString UpdaterGaugeSkin;
+
+// Hands the window the skin the skin manager holds, lets the manager go and
+// fits the text line to the skinned body: how the updater's start-up skins
+// its window, and how a preview for skin authors draws it.
+void SkinUpdaterWindow(VornFrame* frame);
+
 // The main program's executable, in the program folder.
 extern const wxString MainProgramName;
 wxString MainProgramPath();

@@ -13,7 +13,6 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 #include <string>
@@ -73,23 +72,6 @@ wxFont TitleFont(const SkinFont& skinFont)
     case SkinFontWeight::Normal: font.SetWeight(wxFONTWEIGHT_NORMAL); break;
     }
     return font;
-}
-
-// Layout descriptions are UTF-16LE text that ends at the first NUL.
-wxString DecodeLayoutText(const std::string& bytes)
-{
-    std::size_t units = bytes.size() / 2;
-    for (std::size_t i = 0; i < units; ++i)
-    {
-        if (bytes[2 * i] == '\0' && bytes[2 * i + 1] == '\0')
-        {
-            units = i;
-            break;
-        }
-    }
-    if (units == 0)
-        return wxString();
-    return wxString(bytes.data(), wxMBConvUTF16LE(), units * 2);
 }
 } // namespace
 
@@ -257,7 +239,7 @@ wxSizer* SkinManager::BuildLayout(const wxString& fileName, wxWindow* frame) con
     if (!SkinPackageReader::ReadFile(m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes))
         return nullptr;
 
-    wxGuiBuilder builder(DecodeLayoutText(bytes));
+    wxGuiBuilder builder(SkinPackageReader::DecodeLayoutText(bytes));
     builder.Parse();
     for (const auto& [name, window] : m_registeredWindows)
     {

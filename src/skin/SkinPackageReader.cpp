@@ -5,6 +5,7 @@
 #include <wx/fs_zip.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/strconv.h>
 #include <wx/xml/xml.h>
 
 #include <climits>
@@ -14,20 +15,6 @@
 
 namespace
 {
-
-// A control group of the package: the kind of its entries, the suffix that
-// completes the label of its "default" entry (which is also the key under
-// which a control of that kind finds its default images) and the attributes
-// that fill the four image slots, null where the kind has no such image.
-struct SkinControlGroup
-{
-    const char* element;
-    SkinControlKind kind;
-    const char* suffix;
-    const char* slots[4];
-};
-
-
 const SkinControlGroup ControlGroups[] = {
     {"Buttons", SkinControlKind::Button, "BUTTON", {"normal", "pressed", "over", "disabled"}},
     {"Checkboxes", SkinControlKind::CheckBox, "CHECKBOX", {"normal", "checked", "over", "disabled"}},
@@ -231,23 +218,12 @@ void ReadFrame(const wxXmlNode* element, SkinPackage& package)
     FrameSkin skin;
     skin.movable = element->GetAttribute("movable", "no") == "yes";
     skin.guiBuilder = element->GetAttribute("guibuilder");
-    const std::pair<const char*, wxString FrameSkin::*> pieces[] = {
-        {"top", &FrameSkin::top},
-        {"top_left", &FrameSkin::topLeft},
-        {"top_right", &FrameSkin::topRight},
-        {"bottom", &FrameSkin::bottom},
-        {"bottom_left", &FrameSkin::bottomLeft},
-        {"bottom_right", &FrameSkin::bottomRight},
-        {"left", &FrameSkin::left},
-        {"right", &FrameSkin::right},
-        {"body", &FrameSkin::body},
-    };
-    ForEachElement(element, [&skin, &pieces](const wxXmlNode* child) {
+    ForEachElement(element, [&skin](const wxXmlNode* child) {
         const wxString& kind = child->GetName();
-        for (const auto& piece : pieces)
+        for (const SkinFramePiece& piece : SkinPackageReader::FramePieces)
         {
-            if (kind == piece.first)
-                skin.*piece.second = child->GetAttribute("skin");
+            if (kind == piece.element)
+                skin.*piece.image = child->GetAttribute("skin");
         }
         if (ReadTitleChild(child, skin.titlePlacement, skin.titleFont))
             return;
@@ -270,9 +246,7 @@ void ReadControlGroup(const wxXmlNode* group, const SkinControlGroup& format, Sk
     };
 
     ForEachElement(group, [&](const wxXmlNode* entry) {
-        wxString label = entry->GetName();
-        if (label == DefaultEntry)
-            label += format.suffix;
+        const wxString label = SkinPackageReader::EntryLabel(entry->GetName(), format);
         if (package.controls.count(label))
         {
             wxLogError("Group %s: Label \"%s\" allready in use", group->GetName(), label);
@@ -349,18 +323,30 @@ bool ReadBounded(wxInputStream& in, std::size_t cap, std::string& bytes)
 
 } // namespace
 
-bool SkinPackageReader::Read(const wxString& path, SkinPackage& package)
+const SkinFramePiece SkinPackageReader::FramePieces[9] = {
+    {"top", &FrameSkin::top},
+    {"top_left", &FrameSkin::topLeft},
+    {"top_right", &FrameSkin::topRight},
+    {"bottom", &FrameSkin::bottom},
+    {"bottom_left", &FrameSkin::bottomLeft},
+    {"bottom_right", &FrameSkin::bottomRight},
+    {"left", &FrameSkin::left},
+    {"right", &FrameSkin::right},
+    {"body", &FrameSkin::body},
+};
+
+bool SkinPackageReader::ReadDocument(const wxString& path, wxString& basePath, std::string& bytes)
 {
     EnsureZipHandler();
     std::unique_ptr<wxFSFile> file;
     {
         wxLogNull quiet;
         wxFileSystem fs;
-        package.basePath = path + "#zip:";
-        file.reset(fs.OpenFile(package.basePath + "skin.xml"));
+        basePath = path + "#zip:";
+        file.reset(fs.OpenFile(basePath + "skin.xml"));
         if (!file)
         {
-            package.basePath = wxFileName(path).GetPath(wxPATH_GET_VOLUME) + "/";
+            basePath = wxFileName(path).GetPath(wxPATH_GET_VOLUME) + "/";
             file.reset(fs.OpenFile(path));
         }
     }
@@ -369,12 +355,21 @@ bool SkinPackageReader::Read(const wxString& path, SkinPackage& package)
         wxLogError("Couldn't open the specified skin file.");
         return false;
     }
-
     // A document beyond the cap is no document this program reads.
-    std::string bytes;
-    wxXmlDocument document;
     if (!ReadBounded(*file->GetStream(), MaxDocumentBytes, bytes))
-        bytes.clear();
+    {
+        wxLogError("Couldn't get XML root.");
+        return false;
+    }
+    return true;
+}
+
+bool SkinPackageReader::Read(const wxString& path, SkinPackage& package)
+{
+    std::string bytes;
+    if (!ReadDocument(path, package.basePath, bytes))
+        return false;
+    wxXmlDocument document;
     wxMemoryInputStream content(bytes.data(), bytes.size());
     if (bytes.empty() || !document.Load(content) || !document.GetRoot())
     {
@@ -389,11 +384,8 @@ bool SkinPackageReader::Read(const wxString& path, SkinPackage& package)
             return ReadSimpleFrame(element, package);
         if (name == "Frame")
             return ReadFrame(element, package);
-        for (const SkinControlGroup& group : ControlGroups)
-        {
-            if (name == group.element)
-                return ReadControlGroup(element, group, package);
-        }
+        if (const SkinControlGroup* group = SkinPackageReader::FindGroup(name))
+            return ReadControlGroup(element, *group, package);
         if (name == "Widgets")
             return ReadWidgets(element, package);
         if (name == "Transparency")
@@ -412,10 +404,47 @@ bool SkinPackageReader::ReadFile(const wxString& location, std::size_t cap, std:
 
 wxString SkinPackageReader::DefaultLabel(SkinControlKind kind)
 {
+    const SkinControlGroup* group = FindGroup(kind);
+    return group ? DefaultEntry + group->suffix : DefaultEntry;
+}
+
+const SkinControlGroup* SkinPackageReader::FindGroup(const wxString& element)
+{
     for (const SkinControlGroup& group : ControlGroups)
     {
-        if (group.kind == kind)
-            return DefaultEntry + group.suffix;
+        if (element == group.element)
+            return &group;
     }
-    return DefaultEntry;
+    return nullptr;
+}
+
+const SkinControlGroup* SkinPackageReader::FindGroup(SkinControlKind kind)
+{
+    for (const SkinControlGroup& group : ControlGroups)
+    {
+        if (kind == group.kind)
+            return &group;
+    }
+    return nullptr;
+}
+
+wxString SkinPackageReader::EntryLabel(const wxString& entry, const SkinControlGroup& group)
+{
+    return entry == DefaultEntry ? DefaultEntry + group.suffix : entry;
+}
+
+wxString SkinPackageReader::DecodeLayoutText(const std::string& bytes)
+{
+    std::size_t units = bytes.size() / 2;
+    for (std::size_t i = 0; i < units; ++i)
+    {
+        if (bytes[2 * i] == '\0' && bytes[2 * i + 1] == '\0')
+        {
+            units = i;
+            break;
+        }
+    }
+    if (units == 0)
+        return wxString();
+    return wxString(bytes.data(), wxMBConvUTF16LE(), units * 2);
 }

@@ -1,43 +1,9 @@
 #include "CheckContext.h"
 
-namespace
-{
-const ControlGroupFormat GroupFormats[] = {
-    {"Buttons", "BUTTON", SkinControlKind::Button, {"normal", "pressed", "over", "disabled"}},
-    {"Checkboxes", "CHECKBOX", SkinControlKind::CheckBox, {"normal", "checked", "over", "disabled"}},
-    {"Radiobuttons", "RADIOBUTTON", SkinControlKind::RadioButton, {"normal", "checked", "over", "disabled"}},
-    {"Gauges", "GAUGE", SkinControlKind::Gauge, {"foreground", "background", "", "disabled"}},
-    {"Sliders", "SLIDER", SkinControlKind::Slider, {"background", "slider", "over", "disabled"}},
-    {"Panels", "PANEL", SkinControlKind::Panel, {"background", "", "", "disabled"}},
-};
-} // namespace
+#include "app/VornFrame.h"
+#include "skin/SkinImageLimits.h"
 
-const ControlGroupFormat* FindGroupFormat(const wxString& element)
-{
-    for (const ControlGroupFormat& group : GroupFormats)
-    {
-        if (element == group.element)
-            return &group;
-    }
-    return nullptr;
-}
-
-const ControlGroupFormat* FindGroupFormat(SkinControlKind kind)
-{
-    for (const ControlGroupFormat& group : GroupFormats)
-    {
-        if (kind == group.kind)
-            return &group;
-    }
-    return nullptr;
-}
-
-wxString StoredLabel(const wxXmlNode* entry, const ControlGroupFormat& group)
-{
-    return entry->GetName() == "default" ? wxString("default") + group.suffix : entry->GetName();
-}
-
-ImageProbe::ImageProbe(const SkinPackage& package, const SkinManager& skins, Findings& findings,
+ImageProbe::ImageProbe(const PackageFiles& package, const SkinManager& skins, Findings& findings,
                        const wxString& document)
     : m_package(package)
     , m_skins(skins)
@@ -53,15 +19,10 @@ wxImage ImageProbe::Load(const wxString& name, const wxXmlNode* element, const w
     auto loaded = m_loaded.find(name);
     if (loaded == m_loaded.end())
     {
-        LogCollector decoder;
-        const wxImage image = m_skins.LoadImage(m_package.GetBasePath() + name);
+        wxImage image;
+        const wxString why = Decode(name, image);
         if (!image.IsOk())
-        {
-            wxString why = m_package.HasFile(name) ? "does not decode as an image" : "is not in the package";
-            if (m_package.HasFile(name) && !decoder.Messages().empty())
-                why << " (" << decoder.Messages().front() << ")";
             m_failures[name] = why;
-        }
         loaded = m_loaded.emplace(name, image).first;
     }
     if (!loaded->second.IsOk())
@@ -70,6 +31,31 @@ wxImage ImageProbe::Load(const wxString& name, const wxXmlNode* element, const w
                          wxString::Format("%s \"%s\" %s", what, name, m_failures[name]));
     }
     return loaded->second;
+}
+
+wxString ImageProbe::Decode(const wxString& name, wxImage& image) const
+{
+    // The updater takes an image beyond its caps or its size limit for a
+    // missing one; the author is told which limit it was.
+    const int maxSide = SkinImageLimits::MaxSide;
+    std::string bytes;
+    if (!m_package.ReadFile(name, SkinPackageReader::MaxImageBytes, bytes))
+    {
+        return m_package.HasFile(name)
+                   ? wxString::Format("holds more than the %lu bytes the updater reads",
+                                      static_cast<unsigned long>(SkinPackageReader::MaxImageBytes))
+                   : wxString("is not in the package");
+    }
+    if (!SkinImageLimits::Fits(bytes))
+        return wxString::Format("is larger than the %d pixels a side the updater loads", maxSide);
+    LogCollector decoder;
+    image = m_skins.LoadImage(m_package.GetBasePath() + name);
+    if (image.IsOk())
+        return wxString();
+    wxString why = "does not decode as an image";
+    if (!decoder.Messages().empty())
+        why << " (" << decoder.Messages().front() << ")";
+    return why;
 }
 
 bool ImageProbe::AnyHolds(const wxColour& colour) const
@@ -91,7 +77,7 @@ bool ImageProbe::AnyHolds(const wxColour& colour) const
 
 bool IsUpdaterName(const wxString& name)
 {
-    return name == "PlayerFrame" || name == "button_up" || name == "label_gauge";
+    return name == UpdaterFrameSkin || name == UpdaterButtonSkin || name == UpdaterGaugeSkin;
 }
 
 const wxXmlNode* LastChild(const wxXmlNode* parent, const wxString& name)

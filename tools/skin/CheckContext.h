@@ -7,30 +7,15 @@
 #include <map>
 
 #include "Findings.h"
-#include "SkinPackage.h"
+#include "PackageFiles.h"
 #include "skin/SkinManager.h"
-
-// A control group of skin.xml: its element, the suffix that completes its
-// "default" entry's label, its kind and the attributes of its four image
-// slots (empty where the kind has none). The vocabulary of the document,
-// as the skin manager reads it.
-struct ControlGroupFormat
-{
-    const char* element;
-    const char* suffix;
-    SkinControlKind kind;
-    const char* slots[4];
-};
-const ControlGroupFormat* FindGroupFormat(const wxString& element);
-const ControlGroupFormat* FindGroupFormat(SkinControlKind kind);
-// The label under which the manager stores an entry of that group.
-wxString StoredLabel(const wxXmlNode* entry, const ControlGroupFormat& group);
+#include "skin/SkinPackageReader.h"
 
 // Images of the package as the skin manager loads them, each loaded once.
 class ImageProbe
 {
 public:
-    ImageProbe(const SkinPackage& package, const SkinManager& skins, Findings& findings, const wxString& document);
+    ImageProbe(const PackageFiles& package, const SkinManager& skins, Findings& findings, const wxString& document);
 
     // The image; a missing or undecodable one is reported at the element
     // that names it, as `what` (the not-OK image then). An empty name is
@@ -40,7 +25,10 @@ public:
     bool AnyHolds(const wxColour& colour) const;
 
 private:
-    const SkinPackage& m_package;
+    // Decodes the image as the skin manager does; when it is not OK, why.
+    wxString Decode(const wxString& name, wxImage& image) const;
+
+    const PackageFiles& m_package;
     const SkinManager& m_skins;
     Findings& m_findings;
     wxString m_document;
@@ -51,7 +39,7 @@ private:
 // What every part of the check works with.
 struct CheckContext
 {
-    SkinPackage& package;
+    PackageFiles& package;
     SkinManager& skins;
     Findings& findings;
     ImageProbe& images;

@@ -5,7 +5,7 @@
 
 namespace
 {
-void CheckControl(const CheckContext& context, const wxXmlNode* entry, const ControlGroupFormat& group,
+void CheckControl(const CheckContext& context, const wxXmlNode* entry, const SkinControlGroup& group,
                   const ControlSkin& skin, const BodyArea& body)
 {
     const wxString label = entry->GetName();
@@ -14,9 +14,9 @@ void CheckControl(const CheckContext& context, const wxXmlNode* entry, const Con
     const bool sized = skin.width >= 0 && skin.height >= 0;
     for (int slot = 0; slot < 4; ++slot)
     {
-        const wxString attribute = group.slots[slot];
-        if (attribute.empty())
+        if (!group.slots[slot])
             continue;
+        const wxString attribute = group.slots[slot];
         const wxImage image = context.images.Load(*names[slot], entry, label + " " + attribute + " image");
         if (sized && image.IsOk() && image.GetSize() != size)
         {
@@ -34,11 +34,11 @@ void CheckControls(const CheckContext& context, const BodyArea& body)
 {
     std::set<wxString> seen;
     ForEachChildElement(context.package.GetRoot(), [&](const wxXmlNode* groupElement) {
-        const ControlGroupFormat* group = FindGroupFormat(groupElement->GetName());
+        const SkinControlGroup* group = SkinPackageReader::FindGroup(groupElement->GetName());
         if (!group)
             return;
         ForEachChildElement(groupElement, [&](const wxXmlNode* entry) {
-            const wxString label = StoredLabel(entry, *group);
+            const wxString label = SkinPackageReader::EntryLabel(entry->GetName(), *group);
             // A label already taken is skipped by the manager, who says so.
             if (!seen.insert(label).second)
                 return;

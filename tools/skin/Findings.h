@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "SkinPackage.h"
+#include "PackageFiles.h"
 
 // What `check` found, one line each: "error: FILE:LINE:COLUMN: text", the
 // place as far as it is known.

@@ -75,17 +75,17 @@ void CheckSimpleFrame(const CheckContext& context, const wxXmlNode* element, con
 
 void CheckFrame(const CheckContext& context, const wxXmlNode* element, const FrameSkin& skin)
 {
-    const std::pair<const char*, const wxString*> pieces[] = {
-        {"top", &skin.top},         {"top_left", &skin.topLeft},         {"top_right", &skin.topRight},
-        {"bottom", &skin.bottom},   {"bottom_left", &skin.bottomLeft},   {"bottom_right", &skin.bottomRight},
-        {"left", &skin.left},       {"right", &skin.right},              {"body", &skin.body}};
-    for (const auto& [kind, name] : pieces)
+    for (const SkinFramePiece& piece : SkinPackageReader::FramePieces)
     {
-        const wxXmlNode* child = LastChild(element, kind);
-        if (name->empty())
-            context.Error(child ? child : element, wxString::Format("Frame piece \"%s\" names no image", kind));
+        const wxXmlNode* child = LastChild(element, piece.element);
+        const wxString& name = skin.*piece.image;
+        if (name.empty())
+        {
+            context.Error(child ? child : element,
+                          wxString::Format("Frame piece \"%s\" names no image", piece.element));
+        }
         else
-            context.images.Load(*name, child, wxString::Format("Frame piece \"%s\" image", kind));
+            context.images.Load(name, child, wxString::Format("Frame piece \"%s\" image", piece.element));
     }
     const std::pair<const char*, const SkinBox*> boxes[] = {
         {"closebox", &skin.closeBox}, {"minimizebox", &skin.minimizeBox}, {"maximizebox", &skin.maximizeBox}};

@@ -60,13 +60,17 @@ void RealizeHidden(const CheckContext& context, wxGuiBuilder& builder)
 void CheckLayoutFile(const CheckContext& context, const wxXmlNode* frame, const wxString& fileName)
 {
     std::string bytes;
-    if (!context.package.ReadFile(fileName, bytes))
+    if (!context.package.ReadFile(fileName, SkinPackageReader::MaxLayoutBytes, bytes))
     {
         // The updater skips such a file without a word and shows an empty frame.
-        context.Error(frame, wxString::Format("layout file \"%s\" (\"guibuilder\") is not in the package", fileName));
+        const wxString why = context.package.HasFile(fileName)
+                                 ? wxString::Format("holds more than the %lu bytes the updater reads",
+                                                    static_cast<unsigned long>(SkinPackageReader::MaxLayoutBytes))
+                                 : wxString("is not in the package");
+        context.Error(frame, wxString::Format("layout file \"%s\" (\"guibuilder\") %s", fileName, why));
         return;
     }
-    const wxString text = SkinPackage::DecodeLayoutText(bytes);
+    const wxString text = SkinPackageReader::DecodeLayoutText(bytes);
     if (text.StartsWith(wxString(wxUniChar(0xFEFF))))
         context.findings.Error(fileName, TextPlace{1, 1}, "starts with a byte-order mark, which the builder reads as text");
 

@@ -2,6 +2,8 @@
 
 #include "CheckContext.h"
 
+#include "app/VornFrame.h"
+
 #include <wx/filename.h>
 #include <wx/regex.h>
 
@@ -16,8 +18,8 @@ bool Mentions(const wxXmlNode* element, const wxXmlNode* parent, const wxString&
     if (!parent)
         return (element->GetName() == "SimpleFrame" || element->GetName() == "Frame")
                && element->GetAttribute("name") == name;
-    const ControlGroupFormat* group = FindGroupFormat(parent->GetName());
-    return group && StoredLabel(element, *group) == name;
+    const SkinControlGroup* group = SkinPackageReader::FindGroup(parent->GetName());
+    return group && SkinPackageReader::EntryLabel(element->GetName(), *group) == name;
 }
 
 // The manager reports the second element that takes a name; earlier
@@ -71,7 +73,7 @@ const wxXmlNode* FindElement(const wxXmlNode* root, const wxString& name)
 void CheckUpdaterControl(const CheckContext& context, const wxString& label, SkinControlKind kind)
 {
     const wxXmlNode* root = context.package.GetRoot();
-    const wxString group = FindGroupFormat(kind)->element;
+    const wxString group = SkinPackageReader::FindGroup(kind)->element;
     const ControlSkin* skin = context.skins.FindControlSkin(label);
     if (context.skins.FindSimpleFrameSkin(label) || context.skins.FindFrameSkin(label))
     {
@@ -85,20 +87,20 @@ void CheckUpdaterControl(const CheckContext& context, const wxString& label, Ski
     {
         context.Error(FindElement(root, label),
                       wxString::Format("\"%s\" is a %s entry; the updater needs it in %s", label,
-                                       FindGroupFormat(skin->kind)->element, group));
+                                       SkinPackageReader::FindGroup(skin->kind)->element, group));
     }
 }
 
 void CheckForUpdater(const CheckContext& context)
 {
     const wxXmlNode* root = context.package.GetRoot();
-    if (!context.skins.FindSimpleFrameSkin("PlayerFrame"))
+    if (!context.skins.FindSimpleFrameSkin(UpdaterFrameSkin))
     {
-        context.Error(context.skins.FindFrameSkin("PlayerFrame") ? FindElement(root, "PlayerFrame") : root,
-                      "the updater's window needs a SimpleFrame named \"PlayerFrame\"");
+        context.Error(context.skins.FindFrameSkin(UpdaterFrameSkin) ? FindElement(root, UpdaterFrameSkin) : root,
+                      wxString::Format("the updater's window needs a SimpleFrame named \"%s\"", UpdaterFrameSkin));
     }
-    CheckUpdaterControl(context, "button_up", SkinControlKind::Button);
-    CheckUpdaterControl(context, "label_gauge", SkinControlKind::Gauge);
+    CheckUpdaterControl(context, UpdaterButtonSkin, SkinControlKind::Button);
+    CheckUpdaterControl(context, UpdaterGaugeSkin, SkinControlKind::Gauge);
 }
 
 void CheckTransparency(const CheckContext& context)
@@ -117,7 +119,7 @@ void CheckTransparency(const CheckContext& context)
 
 void CheckSkin(const wxString& path, bool forUpdater, Findings& findings)
 {
-    SkinPackage package;
+    PackageFiles package;
     wxString problem;
     if (!package.Open(path, problem))
     {

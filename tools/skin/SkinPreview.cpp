@@ -1,6 +1,6 @@
 #include "SkinPreview.h"
 
-#include "SkinPackage.h"
+#include "PackageFiles.h"
 #include "WindowShot.h"
 
 #include "app/VornFrame.h"
@@ -32,15 +32,8 @@ VornFrame* MakeUpdaterWindow()
 {
     VornFrame* frame = new VornFrame(L"Ravelto升级程序");
     frame->Move(0, 0);
+    SkinUpdaterWindow(frame);
     frame->Show(true);
-    SkinManager* skins = SkinManager::Get();
-    skins->AssignSkin("PlayerFrame", frame);
-    skins->AssignSkin("button_up", frame->GetButton());
-    skins->AssignSkin("label_gauge", frame->GetGauge());
-    skins->ApplySkins();
-    SkinManager::Destroy();
-    frame->MatchLabelToBody();
-    frame->GetFileLabel()->SetLabel(L"文件名称");
     return frame;
 }
 
@@ -165,7 +158,7 @@ bool IsButtonState(const wxString& state)
 
 bool DrawPreview(const PreviewRequest& request, wxString& error)
 {
-    SkinPackage package;
+    PackageFiles package;
     if (!package.Open(request.package, error))
         return false;
     SkinManager::Destroy();

@@ -86,6 +86,17 @@ const BrokenPackage BrokenPackages[] = {
                 + ":5: button_up over image \"images/button_over.png\" does not decode as an image";
      },
      1, false},
+    {"image stating a size beyond the limit",
+     [](PackageBuilder& p) {
+         // The header claims 9000 pixels wide; the image is never decoded.
+         std::string png = ReadShippedFile("images/button_over.png");
+         png.replace(16, 4, std::string("\x00\x00\x23\x28", 4));
+         p.Put("images/button_over.png", png);
+         return "error: " + At(p, "<button_up")
+                + ":5: button_up over image \"images/button_over.png\" is larger than the 8192 pixels a side "
+                  "the updater loads";
+     },
+     1, false},
     {"box image against its measure",
      [](PackageBuilder& p) {
          p.Replace("measure=\"402,9,30,26\"", "measure=\"402,9,28,26\"");
@@ -143,6 +154,15 @@ const BrokenPackage BrokenPackages[] = {
          return std::string("error: content.lay: No assigned window for element $656");
      },
      1, true},
+    {"layout file beyond the updater's cap",
+     [](PackageBuilder& p) {
+         p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
+         p.Put("content.lay", Utf16Layout("V{ 'Ready' }") + std::string((1 << 20) + 2, ' '));
+         return "error: " + At(p, "<SimpleFrame")
+                + ":3: layout file \"content.lay\" (\"guibuilder\") holds more than the 1048576 bytes the "
+                  "updater reads";
+     },
+     1, false},
     {"layout file missing",
      [](PackageBuilder& p) {
          p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
