@@ -3,6 +3,7 @@
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
 
+#include "platform/WindowShape.h"
 #include "skin/SkinManager.h"
 
 wxIMPLEMENT_CLASS(wxSkinStaticText, wxSkinWindow);
@@ -70,7 +71,7 @@ void wxSkinStaticText::OnResize(wxSizeEvent&)
     // The outline follows the text exactly as the paint scales it.
     const wxSize size = GetSize();
     if (m_imgNormal.IsOk() && size.x > 0 && size.y > 0)
-        SetShape(wxBitmap(m_imgNormal.Scale(size.x, size.y)));
+        SetShape(ImageRegion(m_imgNormal.Scale(size.x, size.y)));
 }
 
 void wxSkinStaticText::DrawCustom(wxDC&)

@@ -47,10 +47,11 @@ bool wxSkinWindow::SetShape(const wxBitmap& bitmap)
 
 bool wxSkinWindow::SetShape(const wxImage& image)
 {
+    if (!image.HasAlpha())
+        return SetShape(ImageRegion(image));
     wxImage shape = image;
-    if (shape.HasAlpha())
-        shape.ConvertAlphaToMask(128);
-    return SetShape(wxBitmap(shape));
+    shape.ConvertAlphaToMask(128);
+    return SetShape(ImageRegion(shape));
 }
 
 wxString wxSkinWindow::StripMnemonics(const wxString& label)
@@ -110,7 +111,9 @@ void wxSkinWindow::OnSize(wxSizeEvent&)
     const wxSize size = GetSize();
     if (size.x < 1 || size.y < 1)
         return;
-    SetShape(wxBitmap(m_imgNormal.Scale(size.x + 1, size.y + 1)));
+    // Read from the mask alone, as a bitmap of the image would give it: an
+    // alpha channel of its own does not cut the outline here.
+    SetShape(ImageRegion(m_imgNormal.Scale(size.x + 1, size.y + 1)));
 }
 
 void wxSkinWindow::OnEnterWindow(wxMouseEvent&)

@@ -1,18 +1,63 @@
 #include "FileList.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+namespace
+{
+// Characters per block of names: a few pages, many names.
+const size_t kNameBlock = 16384;
+
+std::wstring_view View(const wxString& text)
+{
+    return text.ToStdWstring();
+}
+} // namespace
 
 size_t FileNameIndex::Find(const wxString& name) const
 {
-    const auto found = m_slots.find(name);
+    const auto found = m_slots.find(View(name));
     return found == m_slots.end() ? npos : found->second;
 }
 
 size_t FileNameIndex::Add(const wxString& name, bool& added)
 {
-    const auto [slot, fresh] = m_slots.try_emplace(name, m_slots.size());
-    added = fresh;
-    return slot->second;
+    const std::wstring_view view = View(name);
+    const auto found = m_slots.find(view);
+    added = found == m_slots.end();
+    if (!added)
+        return found->second;
+    const size_t slot = m_slots.size();
+    m_slots.emplace(Keep(view), slot);
+    return slot;
+}
+
+void FileNameIndex::Clear()
+{
+    m_slots.clear();
+    m_blocks.clear();
+    m_blockNext = nullptr;
+    m_blockFree = 0;
+}
+
+std::wstring_view FileNameIndex::Keep(std::wstring_view name)
+{
+    if (name.empty())
+        return std::wstring_view();
+    if (name.size() > m_blockFree)
+    {
+        const size_t length = std::max(kNameBlock, name.size());
+        // Left unset: every character is written before a key views it.
+        m_blocks.emplace_back(new wchar_t[length]);
+        m_blockNext = m_blocks.back().get();
+        m_blockFree = length;
+    }
+    wchar_t* const at = m_blockNext;
+    std::memcpy(at, name.data(), name.size() * sizeof(wchar_t));
+    m_blockNext += name.size();
+    m_blockFree -= name.size();
+    return std::wstring_view(at, name.size());
 }
 
 FileTextMap::FileTextMap()
@@ -47,6 +92,13 @@ wxString& FileTextMap::AtSlot(size_t slot)
     if (m_texts.size() <= slot)
         m_texts.resize(m_index->Count());
     return m_texts[slot];
+}
+
+void FileTextMap::Reserve(size_t names)
+{
+    m_texts.reserve(names);
+    if (m_ownIndex)
+        m_index->Reserve(names);
 }
 
 const wxString* FileTextMap::Find(const wxString& name) const
@@ -84,10 +136,18 @@ void FileList::Reserve(size_t files)
 {
     names.reserve(files);
     m_index->Reserve(files);
+    for (FileTextMap* map : {&hash, &thisversion, &url, &usepath, &size})
+        map->Reserve(files);
 }
 
 void RemovalList::Clear()
 {
     names.clear();
     usepath.clear();
+}
+
+void RemovalList::Reserve(size_t files)
+{
+    names.reserve(files);
+    usepath.Reserve(files);
 }

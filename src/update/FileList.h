@@ -3,8 +3,8 @@
 
 #include <wx/string.h>
 
-#include <deque>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,11 +21,19 @@ public:
     // The name's slot, a new one for a new name; added tells which.
     size_t Add(const wxString& name, bool& added);
     size_t Count() const { return m_slots.size(); }
-    void Clear() { m_slots.clear(); }
+    void Clear();
     void Reserve(size_t names) { m_slots.reserve(names); }
 
 private:
-    std::unordered_map<wxString, size_t> m_slots;
+    // A copy of the name's characters in the blocks, where it stays.
+    std::wstring_view Keep(std::wstring_view name);
+
+    // Keys view the blocks: a list of thousands of names costs a few
+    // allocations for its names instead of one per name.
+    std::unordered_map<std::wstring_view, size_t> m_slots;
+    std::vector<std::unique_ptr<wchar_t[]>> m_blocks;
+    wchar_t* m_blockNext = nullptr;  // the first free character of the last block
+    size_t m_blockFree = 0;  // characters left from there
 };
 
 // Texts stored by file name; a name stored nothing reads as the empty text.
@@ -49,12 +57,14 @@ public:
     // Forgets the texts, and the names too when the index is the map's own;
     // a shared index is its list's to clear.
     void clear();
+    // Room for this many names, so that filling the map copies no text.
+    void Reserve(size_t names);
 
 private:
     std::shared_ptr<FileNameIndex> m_index;
     bool m_ownIndex;
-    // By slot. A deque, so that growing it never copies the texts.
-    std::deque<wxString> m_texts;
+    // By slot.
+    std::vector<wxString> m_texts;
 };
 
 // The text stored under a name, or the empty text for a name the map lacks.
@@ -95,6 +105,7 @@ struct RemovalList
     FileTextMap usepath;
 
     void Clear();
+    void Reserve(size_t files);
 };
 
 #endif

@@ -139,6 +139,7 @@ void UpdateContext::CompareVersions()
         return;
     m_hasRemovals = true;
     m_removals.Clear();
+    m_removals.Reserve(m_installed.names.size());
     for (const wxString& name : m_installed.names)
     {
         WriteTrace(removed + name + "\n");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(FileListTest, MapsOfOneListKeepTheirOwnTextsAndTheFirstStays)
 {
     FileList list;
@@ -45,4 +47,33 @@ TEST(FileListTest, AMapOfItsOwnForgetsItsNamesWhenCleared)
     removals.usepath["new.dll"] = "\\";
     EXPECT_EQ(LookUp(removals.usepath, "new.dll"), "\\");
     EXPECT_EQ(removals.usepath.Find("old.dll"), nullptr);
+}
+
+// Names are kept in shared blocks: names filling several blocks, one longer
+// than a block and the empty name must each keep their own slot and text.
+TEST(FileListTest, EveryNameKeepsItsSlotHoweverManyAndLongTheNamesAre)
+{
+    FileList list;
+    std::vector<wxString> names;
+    for (int i = 0; i < 5000; ++i)
+        names.push_back(wxString::Format("folder%d/file%d.dll", i, i));
+    names.push_back(wxString(wxUniChar(L'\u6587'), 40000));
+    names.push_back(wxString());
+    names.push_back("last.dll");
+    list.Reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        bool added = false;
+        const size_t slot = list.AddName(names[i], added);
+        ASSERT_TRUE(added) << i;
+        list.hash.AtSlot(slot) = wxString::Format("h%zu", i);
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        bool added = true;
+        EXPECT_EQ(list.AddName(names[i], added), i);
+        EXPECT_FALSE(added);
+        EXPECT_EQ(LookUp(list.hash, names[i]), wxString::Format("h%zu", i)) << i;
+    }
+    EXPECT_EQ(list.hash.Find("folder5000/file5000.dll"), nullptr);
 }
