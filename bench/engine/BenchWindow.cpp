@@ -34,9 +34,7 @@ void BenchWindow::OnNotify(wxCommandEvent& event)
         if (!m_mainRuns)
             m_context.SetMainClosed();
         break;
-    case NotifyRestart:
-        m_restarted = true;
-        break;
+    case NotifyRestart: m_restarted = true; break;
     }
 }
 

@@ -55,8 +55,8 @@ struct LoopRecord
 
 struct DownloadResult
 {
-    double total = 0;  // check to restart request
-    double loop = 0;   // first to last chunk
+    double total = 0; // check to restart request
+    double loop = 0;  // first to last chunk
     long chunks = 0;
     bool ok = false;
 };
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
     const std::uint64_t memorySize = options.memoryMb * mb;
     const int entries = static_cast<int>(options.entries);
 
-    BlobServer server;  // forked before the toolkit starts
+    BlobServer server; // forked before the toolkit starts
     wxInitializer toolkit(argc, argv);
     char folder[] = "/tmp/ravelto-bench-XXXXXX";
     if (!toolkit.IsOk() || ::mkdtemp(folder) == nullptr)
@@ -285,7 +285,8 @@ int main(int argc, char** argv)
     const DownloadResult fast = RunDownload(server, downloadSize, downloadHash);
     bool curlOk = false;
     const double curl = RunCurl(server, downloadSize, downloadHash, curlOk);
-    std::printf("Download %llu MB, no pauses: engine %.3f s (transfer loop %.3f s, %ld chunks, %s); curl + sha256sum %.3f s (%s)\n",
+    std::printf("Download %llu MB, no pauses: engine %.3f s (transfer loop %.3f s, %ld chunks, %s); curl + sha256sum "
+                "%.3f s (%s)\n",
                 static_cast<unsigned long long>(downloadSize / mb), fast.total, fast.loop, fast.chunks,
                 fast.ok ? "ok" : "FAILED", curl, curlOk ? "ok" : "FAILED");
 
@@ -295,7 +296,8 @@ int main(int argc, char** argv)
     const DownloadResult paced = RunDownload(server, pacedSize, BlobServer::BlobDigest(pacedSize));
     const double readPerChunk = fast.chunks > 0 ? fast.loop / fast.chunks : 0;
     const double bound = paced.chunks * (chunkMs / 1000.0 + readPerChunk);
-    std::printf("Download %llu MB, %u ms per chunk: loop %.3f s for %ld chunks; bound %.3f s; throughput %.1f %% of the bound (%s)\n",
+    std::printf("Download %llu MB, %u ms per chunk: loop %.3f s for %ld chunks; bound %.3f s; throughput %.1f %% of "
+                "the bound (%s)\n",
                 static_cast<unsigned long long>(pacedSize / mb), chunkMs, paced.loop, paced.chunks, bound,
                 100.0 * bound / paced.loop, paced.ok ? "ok" : "FAILED");
 

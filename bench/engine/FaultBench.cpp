@@ -158,7 +158,7 @@ struct Release
         std::string relative;
         std::string name;
         std::string usepath;
-        std::uint64_t newSize;  // 0: not in the new version
+        std::uint64_t newSize; // 0: not in the new version
         bool inOld;
     };
     std::vector<File> files;
@@ -212,12 +212,12 @@ struct Release
             const fs::path path = folder / file.relative;
             const bool exists = fs::exists(path);
             const bool isOld = exists && file.inOld && ReadAll(path) == OldContent(file);
-            const bool isNew = exists && file.newSize > 0
-                && Fingerprint::OfFile(path.string()) == BlobServer::BlobDigest(file.newSize);
+            const bool isNew = exists && file.newSize > 0 &&
+                               Fingerprint::OfFile(path.string()) == BlobServer::BlobDigest(file.newSize);
             if (exists && !isOld && !isNew)
                 return false;
             if (!exists && file.inOld && file.newSize > 0)
-                return false;  // a changed file is never missing
+                return false; // a changed file is never missing
             allNew = allNew && (file.newSize > 0 ? isNew : !exists);
         }
         const std::string store = ReadAll(folder / "Users/Users.xml");
@@ -300,8 +300,8 @@ void EndlessBody()
     };
     // A body of 1 TiB announced; the manifest says otherwise.
     const std::uint64_t endless = std::uint64_t(1) << 40;
-    for (const BodyCase& c : {BodyCase{"size 10 MB, shipped chunk pause", "10000000", 10},
-                              BodyCase{"no size, no chunk pause", "", 0}})
+    for (const BodyCase& c :
+         {BodyCase{"size 10 MB, shipped chunk pause", "10000000", 10}, BodyCase{"no size, no chunk pause", "", 0}})
     {
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -340,8 +340,8 @@ void EndlessAnswer()
     const Clock::time_point begin = Clock::now();
     const wxString answer = FetchUrlText(wxString::FromUTF8(server.BlobUrl(std::uint64_t(1) << 40)));
     std::printf("endless answer: \"%s\" after %.2f s, peak resident %ld kB before, %ld kB after\n",
-                answer.length() > 10 ? "(body)" : answer.utf8_string().c_str(), Seconds(Clock::now() - begin),
-                before, StatusKb("VmHWM:"));
+                answer.length() > 10 ? "(body)" : answer.utf8_string().c_str(), Seconds(Clock::now() - begin), before,
+                StatusKb("VmHWM:"));
 }
 
 // ---------------------------------------------------------------- stops
@@ -411,10 +411,10 @@ void Stops(int trials)
     struct Phase
     {
         const char* label;
-        std::function<std::string()> answer;  // lays out the folder too
+        std::function<std::string()> answer; // lays out the folder too
         bool mainRuns;
-        double settleSeconds;  // how long into the run the phase has surely begun
-        double spreadSeconds;  // the stop comes at a random moment within this
+        double settleSeconds; // how long into the run the phase has surely begun
+        double spreadSeconds; // the stop comes at a random moment within this
     };
     const auto removals = [&folder] {
         Json::Value installed(Json::arrayValue);
@@ -456,7 +456,8 @@ void Stops(int trials)
             BenchWindow window(context);
             window.KeepMainRunning(phase.mainRuns);
             context.CheckUpdate(wxString::FromUTF8(answer));
-            const double wait = phase.settleSeconds + std::uniform_real_distribution<double>(0, phase.spreadSeconds)(random);
+            const double wait =
+                phase.settleSeconds + std::uniform_real_distribution<double>(0, phase.spreadSeconds)(random);
             window.RunFor(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(wait)));
             // What the window's close does before it lets the program end.
             const Clock::time_point click = Clock::now();

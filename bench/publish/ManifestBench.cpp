@@ -49,8 +49,8 @@ int main(int argc, char** argv)
 {
     const std::size_t files = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10000;
     const bool made = argc <= 2;
-    const fs::path root = made ? fs::temp_directory_path() / ("publish-bench-" + std::to_string(::getpid()))
-                               : fs::path(argv[2]);
+    const fs::path root =
+        made ? fs::temp_directory_path() / ("publish-bench-" + std::to_string(::getpid())) : fs::path(argv[2]);
     if (made)
     {
         fs::create_directories(root);
@@ -76,8 +76,8 @@ int main(int argc, char** argv)
 
     std::cout << store.FileCount() << " files, " << bytes / (1024 * 1024) << " MiB, " << store.problems.size()
               << " problems\n"
-              << "scan " << scan << " s, fingerprints " << fingerprint << " s, answers " << answers
-              << " s, total " << scan + fingerprint + answers << " s\n"
+              << "scan " << scan << " s, fingerprints " << fingerprint << " s, answers " << answers << " s, total "
+              << scan + fingerprint + answers << " s\n"
               << "answer for 1.0: " << content.AnswerFor("1.0").size() << " bytes\n";
     if (made)
         fs::remove_all(root);

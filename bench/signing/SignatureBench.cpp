@@ -24,10 +24,10 @@ std::string Entry(std::size_t i, const char* version)
         hash[d] = "0123456789abcdef"[(i * 31 + static_cast<std::size_t>(d) * 7) % 16];
     hash[64] = '\0';
     const std::string name = "file " + std::to_string(i) + ".bin";
-    return "{\"hash\":\"" + std::string(hash) + "\",\"name\":\"" + name + "\",\"size\":\"" + std::to_string(i * 37 % 16384)
-           + "\",\"thisversion\":\"" + version + "\",\"url\":\"https://cdn.example.com/ravelto/files/" + version
-           + "/folder" + std::to_string(i / 200) + "/file%20" + std::to_string(i) + ".bin\",\"usepath\":\"\\\\folder"
-           + std::to_string(i / 200) + "\\\\\"}";
+    return "{\"hash\":\"" + std::string(hash) + "\",\"name\":\"" + name + "\",\"size\":\"" +
+           std::to_string(i * 37 % 16384) + "\",\"thisversion\":\"" + version +
+           "\",\"url\":\"https://cdn.example.com/ravelto/files/" + version + "/folder" + std::to_string(i / 200) +
+           "/file%20" + std::to_string(i) + ".bin\",\"usepath\":\"\\\\folder" + std::to_string(i / 200) + "\\\\\"}";
 }
 
 std::string VersionObject(const char* version, std::size_t from, std::size_t to)
@@ -70,8 +70,8 @@ int main(int argc, char** argv)
     SigningKey key;
     if (!key.Generate())
         return 1;
-    const std::string bound = "{\"CurrentVersion\":" + VersionObject("1.0", 0, entries / 2)
-                              + ",\"LastVersion\":" + VersionObject("2.0", entries / 2, entries) + "}";
+    const std::string bound = "{\"CurrentVersion\":" + VersionObject("1.0", 0, entries / 2) +
+                              ",\"LastVersion\":" + VersionObject("2.0", entries / 2, entries) + "}";
     const std::string fallback =
         "{\"CurrentVersion\":{\"status\":0},\"LastVersion\":" + VersionObject("2.0", 0, entries) + "}";
     std::printf("%zu entries, mean of %d rounds\n", entries, rounds);

@@ -45,7 +45,7 @@ MapWatcher::~MapWatcher()
 }
 
 std::optional<MapWatcher::Shown> MapWatcher::WaitForSettledWindow(ChildProcess& child,
-                                                                   std::chrono::milliseconds timeout)
+                                                                  std::chrono::milliseconds timeout)
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     Shown shown;
@@ -152,8 +152,8 @@ std::string MapWatcher::TextProperty(Window window, Atom property)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(m_display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(m_display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
         format == 8 && data)
         text.assign(reinterpret_cast<const char*>(data), count);
     if (data)

@@ -21,8 +21,8 @@ public:
     struct Shown
     {
         Window window = 0;
-        std::string title;  // _NET_WM_NAME, or WM_NAME without it
-        int maps = 0;       // how often the window was mapped
+        std::string title; // _NET_WM_NAME, or WM_NAME without it
+        int maps = 0;      // how often the window was mapped
         // When the map events reached us: the first one, and the one that
         // left the window shown for good.
         Clock::time_point firstMap;

@@ -50,7 +50,7 @@ enum Figure
 
 const char* const kFigureNames[FigureCount] = {"first map", "shown", "ready"};
 
-typedef std::array<double, FigureCount> Times;  // milliseconds
+typedef std::array<double, FigureCount> Times; // milliseconds
 
 struct Subject
 {
@@ -63,7 +63,7 @@ struct Subject
 
     const char* name;
     std::string program;
-    std::string title;  // of the window that counts as shown
+    std::string title; // of the window that counts as shown
     std::vector<Times> times;
     int failures = 0;
     int closeRefused = 0;
@@ -194,8 +194,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr,
-                     "usage: %s [--runs N] [--timeout-ms MS] [--updater FILE] [--skin FILE] [--minimal FILE]\n",
+        std::fprintf(stderr, "usage: %s [--runs N] [--timeout-ms MS] [--updater FILE] [--skin FILE] [--minimal FILE]\n",
                      argv[0]);
         return 2;
     }

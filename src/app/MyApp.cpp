@@ -19,8 +19,7 @@ namespace
 {
 // No toolkit assert may stop a user at a debug dialog, whatever the build:
 // it is written to the traces and to standard error, and the program goes on.
-void TraceAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                 const wxString& msg)
+void TraceAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
     const wxString text = wxString::Format("Toolkit assert at %s:%d in %s: %s %s", file, line, func, cond, msg);
     WriteTrace(text);

@@ -61,7 +61,8 @@ void VornFrame::MatchLabelToBody()
     const wxPoint at = m_fileLabel->GetPosition();
     if (!body.IsOk() || !wxRect(body.GetSize()).Contains(at))
         return;
-    m_fileLabel->SetBackgroundColour(wxColour(body.GetRed(at.x, at.y), body.GetGreen(at.x, at.y), body.GetBlue(at.x, at.y)));
+    m_fileLabel->SetBackgroundColour(
+        wxColour(body.GetRed(at.x, at.y), body.GetGreen(at.x, at.y), body.GetBlue(at.x, at.y)));
 }
 
 void SkinUpdaterWindow(VornFrame* frame)
@@ -141,9 +142,7 @@ void VornFrame::OnUpdateNotify(wxCommandEvent& event)
         if (!keepLabel)
             m_fileLabel->SetLabel(L"正在检查" + text);
         break;
-    case NotifyResetGauge:
-        m_gauge->SetValue(0);
-        break;
+    case NotifyResetGauge: m_gauge->SetValue(0); break;
     case NotifyOpenDownload:
         m_fileLabel->SetLabel(L"正在下载" + text);
         OpenDownloadStream(text);
@@ -164,9 +163,7 @@ void VornFrame::OnUpdateNotify(wxCommandEvent& event)
         StartMainProgram();
         Close();
         break;
-    case NotifyPollMain:
-        WatchMainProgram(false);
-        break;
+    case NotifyPollMain: WatchMainProgram(false); break;
     default:
         m_gauge->SetValue(code);
         if (!keepLabel)

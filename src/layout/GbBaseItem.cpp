@@ -2,9 +2,10 @@
 
 #include "GbParseBuffer.h"
 
-wxGbBaseItem::wxGbBaseItem(wxGbSizerItem* parent, const wxSizerFlags& windowDefaults,
-                           const wxSizerFlags& sizerDefaults)
-    : m_parent(parent), m_windowDefaults(windowDefaults), m_sizerDefaults(sizerDefaults)
+wxGbBaseItem::wxGbBaseItem(wxGbSizerItem* parent, const wxSizerFlags& windowDefaults, const wxSizerFlags& sizerDefaults)
+    : m_parent(parent)
+    , m_windowDefaults(windowDefaults)
+    , m_sizerDefaults(sizerDefaults)
 {
 }
 

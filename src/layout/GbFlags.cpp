@@ -77,15 +77,11 @@ struct StandardButton
 };
 
 const StandardButton StandardButtons[] = {
-    {"OK", 5100},        {"CANCEL", 5101},   {"APPLY", 5102},
-    {"YES", 5103},       {"NO", 5104},       {"STATIC", 5105},
-    {"FORWARD", 5106},   {"BACKWARD", 5107}, {"DEFAULT", 5108},
-    {"MORE", 5109},      {"SETUP", 5110},    {"RESET", 5111},
-    {"CONTEXTHELP", 5112}, {"YESTOALL", 5113}, {"NOTOALL", 5114},
-    {"ABORT", 5115},     {"RETRY", 5116},    {"IGNORE", 5117},
-    {"ADD", 5118},       {"REMOVE", 5119},   {"UP", 5120},
-    {"DOWN", 5121},      {"HOME", 5122},     {"REFRESH", 5123},
-    {"STOP", 5124},      {"INDEX", 5125},
+    {"OK", 5100},          {"CANCEL", 5101},   {"APPLY", 5102},   {"YES", 5103},   {"NO", 5104},    {"STATIC", 5105},
+    {"FORWARD", 5106},     {"BACKWARD", 5107}, {"DEFAULT", 5108}, {"MORE", 5109},  {"SETUP", 5110}, {"RESET", 5111},
+    {"CONTEXTHELP", 5112}, {"YESTOALL", 5113}, {"NOTOALL", 5114}, {"ABORT", 5115}, {"RETRY", 5116}, {"IGNORE", 5117},
+    {"ADD", 5118},         {"REMOVE", 5119},   {"UP", 5120},      {"DOWN", 5121},  {"HOME", 5122},  {"REFRESH", 5123},
+    {"STOP", 5124},        {"INDEX", 5125},
 };
 } // namespace
 
@@ -166,12 +162,14 @@ bool wxGbIsSizerLetter(wxChar c)
 {
     switch (c)
     {
-    case 'F': case 'f':
-    case 'G': case 'g':
-    case 'H': case 'h':
-    case 'V': case 'v':
-        return true;
-    default:
-        return false;
+    case 'F':
+    case 'f':
+    case 'G':
+    case 'g':
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v': return true;
+    default: return false;
     }
 }

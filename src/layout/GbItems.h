@@ -22,8 +22,7 @@ class wxGbBaseItem
 public:
     // The defaults are those of the containing sizer at the moment the item
     // is read.
-    wxGbBaseItem(wxGbSizerItem* parent, const wxSizerFlags& windowDefaults,
-                 const wxSizerFlags& sizerDefaults);
+    wxGbBaseItem(wxGbSizerItem* parent, const wxSizerFlags& windowDefaults, const wxSizerFlags& sizerDefaults);
     virtual ~wxGbBaseItem() = default;
     wxGbBaseItem(const wxGbBaseItem&) = delete;
     wxGbBaseItem& operator=(const wxGbBaseItem&) = delete;

@@ -18,7 +18,9 @@ bool IsAsciiLetter(wxChar c)
 } // namespace
 
 wxGbParseBuffer::wxGbParseBuffer(const wxString& text)
-    : m_text(text), m_positions{{0, 1, 1}}, m_depth(0)
+    : m_text(text)
+    , m_positions{{0, 1, 1}}
+    , m_depth(0)
 {
 }
 

@@ -30,8 +30,7 @@ int wxGbSizerItem::ParseSizer(wxGbParseBuffer& buffer)
     if (buffer.EnterLevel())
         read = ParseBody(buffer);
     else
-        wxGbLogError(buffer, wxString::Format("Sizers nested deeper than %i levels",
-                                              wxGbParseBuffer::MaxDepth));
+        wxGbLogError(buffer, wxString::Format("Sizers nested deeper than %i levels", wxGbParseBuffer::MaxDepth));
     buffer.LeaveLevel();
     if (!read)
     {
@@ -136,8 +135,8 @@ bool wxGbSizerItem::ReadGrowables(wxGbParseBuffer& buffer)
         }
         buffer.Advance();
         int proportion = 0;
-        if (!buffer.ReadInteger(proportion)
-            || !wxGbWithinBound(buffer, proportion, wxGbMaxProportion, "Proportion above %i!"))
+        if (!buffer.ReadInteger(proportion) ||
+            !wxGbWithinBound(buffer, proportion, wxGbMaxProportion, "Proportion above %i!"))
         {
             buffer.RestorePosition();
             return false;
@@ -212,8 +211,7 @@ bool wxGbSizerItem::ParseChild(wxGbParseBuffer& buffer, wxChar first)
 {
     if (IsFull())
     {
-        wxGbLogError(buffer, wxString::Format("Too many items for wx(flex)GridSizer of %i x %i",
-                                              m_rows, m_columns));
+        wxGbLogError(buffer, wxString::Format("Too many items for wx(flex)GridSizer of %i x %i", m_rows, m_columns));
         return false;
     }
     if (wxString("$'#[(<T").Find(first) != wxNOT_FOUND)

@@ -56,11 +56,9 @@ int wxGbWindowItem::ParseWindow(wxGbParseBuffer& buffer)
 {
     using TryKind = Attempt (wxGbWindowItem::*)(wxGbParseBuffer&);
     static const TryKind kinds[] = {
-        &wxGbWindowItem::TrySubstitute, &wxGbWindowItem::TryStaticText,
-        &wxGbWindowItem::TryPanel,      &wxGbWindowItem::TryButton,
-        &wxGbWindowItem::TryRadioButton, &wxGbWindowItem::TryCheckBox,
-        &wxGbWindowItem::TryTextCtrl,   &wxGbWindowItem::TryLineOrSpacer,
-        &wxGbWindowItem::TryNotebook,
+        &wxGbWindowItem::TrySubstitute, &wxGbWindowItem::TryStaticText,   &wxGbWindowItem::TryPanel,
+        &wxGbWindowItem::TryButton,     &wxGbWindowItem::TryRadioButton,  &wxGbWindowItem::TryCheckBox,
+        &wxGbWindowItem::TryTextCtrl,   &wxGbWindowItem::TryLineOrSpacer, &wxGbWindowItem::TryNotebook,
     };
 
     buffer.SkipBlanks();
@@ -217,8 +215,8 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryCheckBox(wxGbParseBuffer& buffer)
     return TryToggle(buffer, '[', " Xx", ']', CheckBox);
 }
 
-wxGbWindowItem::Attempt wxGbWindowItem::TryToggle(wxGbParseBuffer& buffer, wxChar open,
-                                                  const wxString& marks, wxChar close, int kind)
+wxGbWindowItem::Attempt wxGbWindowItem::TryToggle(wxGbParseBuffer& buffer, wxChar open, const wxString& marks,
+                                                  wxChar close, int kind)
 {
     const wxChar mark = buffer.Peek(1);
     if (buffer.Peek() != open || mark == 0 || marks.Find(mark) == wxNOT_FOUND || buffer.Peek(2) != close)
@@ -315,8 +313,8 @@ wxGbWindowItem::Attempt wxGbWindowItem::TryLineOrSpacer(wxGbParseBuffer& buffer)
             buffer.ReadInteger(height);
         }
         const char* tooLarge = "Spacer width / height above %i pixels!";
-        if (!wxGbWithinBound(buffer, width, wxGbMaxPixels, tooLarge)
-            || !wxGbWithinBound(buffer, height, wxGbMaxPixels, tooLarge))
+        if (!wxGbWithinBound(buffer, width, wxGbMaxPixels, tooLarge) ||
+            !wxGbWithinBound(buffer, height, wxGbMaxPixels, tooLarge))
             return Attempt::Failed;
         if (hasWidth)
             size = wxSize(width, height);

@@ -92,22 +92,17 @@ wxWindow* wxGbWindowItem::MakeWindow(wxWindow* parent, int id, const wxSize& siz
     const wxPoint pos = wxDefaultPosition;
     switch (m_kind)
     {
-    case Panel:
-        return Make<wxPanel>(parent, id, pos, size, style, "panel");
-    case Notebook:
-        return Make<wxNotebook>(parent, id, pos, size, style, "notebook");
-    case Button:
-        return Make<wxButton>(parent, id, m_text, pos, size, style, wxDefaultValidator, "button");
+    case Panel: return Make<wxPanel>(parent, id, pos, size, style, "panel");
+    case Notebook: return Make<wxNotebook>(parent, id, pos, size, style, "notebook");
+    case Button: return Make<wxButton>(parent, id, m_text, pos, size, style, wxDefaultValidator, "button");
     case RadioButton:
     {
-        auto* radio = Make<wxRadioButton>(parent, id, m_text, pos, size, style, wxDefaultValidator,
-                                          "radioButton");
+        auto* radio = Make<wxRadioButton>(parent, id, m_text, pos, size, style, wxDefaultValidator, "radioButton");
         if (radio)
             radio->SetValue(m_checked);
         return radio;
     }
-    case TextCtrl:
-        return Make<wxTextCtrl>(parent, id, m_text, pos, size, style, wxDefaultValidator, "text");
+    case TextCtrl: return Make<wxTextCtrl>(parent, id, m_text, pos, size, style, wxDefaultValidator, "text");
     case CheckBox:
     {
         auto* check = Make<wxCheckBox>(parent, id, m_text, pos, size, style, wxDefaultValidator, "check");
@@ -115,16 +110,13 @@ wxWindow* wxGbWindowItem::MakeWindow(wxWindow* parent, int id, const wxSize& siz
             check->SetValue(m_checked);
         return check;
     }
-    case StaticText:
-        return Make<wxStaticText>(parent, id, m_text, pos, size, style, "staticText");
+    case StaticText: return Make<wxStaticText>(parent, id, m_text, pos, size, style, "staticText");
     case HorizontalLine:
     case VerticalLine:
         // Lines keep their own size and orientation whatever is registered.
         return Make<wxStaticLine>(parent, id, pos, wxDefaultSize,
-                                  m_kind == HorizontalLine ? wxLI_HORIZONTAL : wxLI_VERTICAL,
-                                  "staticLine");
-    default:
-        return nullptr;
+                                  m_kind == HorizontalLine ? wxLI_HORIZONTAL : wxLI_VERTICAL, "staticLine");
+    default: return nullptr;
     }
 }
 

@@ -6,12 +6,12 @@
 #include "GbParseBuffer.h"
 
 wxGuiBuilder::wxGuiBuilder(const wxString& text)
-    : m_text(text),
-      m_nextId(-1),
-      m_incomplete(false),
-      m_windowDefaults(wxGbMakeFlags(0, 0xF1, 5)),
-      m_sizerDefaults(wxGbMakeFlags(0, 0xF1, 5)),
-      m_topSizer(nullptr)
+    : m_text(text)
+    , m_nextId(-1)
+    , m_incomplete(false)
+    , m_windowDefaults(wxGbMakeFlags(0, 0xF1, 5))
+    , m_sizerDefaults(wxGbMakeFlags(0, 0xF1, 5))
+    , m_topSizer(nullptr)
 {
 }
 

@@ -96,9 +96,9 @@ bool wxGuiBuilder::VerifyPlacedWindows(const wxWindow* parent) const
             continue;
         if (window->m_window->IsTopLevel() || window->m_window->IsDescendant(const_cast<wxWindow*>(parent)))
         {
-            wxGbLogError(wxString::Format(
-                "Substitute element $%i refers to a top-level window or to the layout's own parent!",
-                window->m_number));
+            wxGbLogError(
+                wxString::Format("Substitute element $%i refers to a top-level window or to the layout's own parent!",
+                                 window->m_number));
             valid = false;
         }
     }

@@ -84,8 +84,7 @@ bool SetChildWindowShape(wxWindow* window, const wxRegion& region)
 
     // Null data means no outline: the whole rectangle shows again.
     cairo_region_t* shape = region.IsEmpty() ? nullptr : ToCairoRegion(region);
-    g_object_set_data_full(G_OBJECT(widget), ShapeKey, shape,
-                           reinterpret_cast<GDestroyNotify>(cairo_region_destroy));
+    g_object_set_data_full(G_OBJECT(widget), ShapeKey, shape, reinterpret_cast<GDestroyNotify>(cairo_region_destroy));
     if (!g_object_get_data(G_OBJECT(widget), RealizeHookKey))
     {
         // A window made again (reparented, or shown for the first time)

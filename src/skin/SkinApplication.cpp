@@ -102,8 +102,7 @@ void SkinManager::ApplySkins()
         }
         else if (const WidgetPlacement* placement = FindWidgetPlacement(name))
         {
-            PlaceWindow(window, placement->x, placement->y, placement->width, placement->height,
-                        placement->shown);
+            PlaceWindow(window, placement->x, placement->y, placement->width, placement->height, placement->shown);
         }
     }
 }

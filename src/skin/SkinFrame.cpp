@@ -29,8 +29,8 @@ wxSkinFrame::~wxSkinFrame() = default;
 
 bool wxSkinFrame::HasBorderPieces() const
 {
-    for (const wxImage* piece : {&m_top, &m_topLeft, &m_topRight, &m_bottom, &m_bottomLeft, &m_bottomRight,
-                                 &m_left, &m_right})
+    for (const wxImage* piece :
+         {&m_top, &m_topLeft, &m_topRight, &m_bottom, &m_bottomLeft, &m_bottomRight, &m_left, &m_right})
     {
         if (!piece->IsOk())
             return false;
@@ -47,8 +47,8 @@ bool wxSkinFrame::ComposeSkin(int width, int height)
     const int bottomSpan = std::max(1, width - m_bottomLeft.GetWidth() - m_bottomRight.GetWidth());
     const int leftSpan = std::max(1, height - m_topLeft.GetHeight() - m_bottomLeft.GetHeight());
     const int rightSpan = std::max(1, height - m_topRight.GetHeight() - m_bottomRight.GetHeight());
-    SetMinSize(wxSize(m_topLeft.GetWidth() + m_topRight.GetWidth() + 1,
-                      m_topLeft.GetHeight() + m_bottomLeft.GetHeight() + 1));
+    SetMinSize(
+        wxSize(m_topLeft.GetWidth() + m_topRight.GetWidth() + 1, m_topLeft.GetHeight() + m_bottomLeft.GetHeight() + 1));
 
     const wxColour transparent = SkinManager::Get()->GetTransparentColour();
     wxBitmap bitmap(width, height);

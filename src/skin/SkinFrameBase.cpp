@@ -109,12 +109,9 @@ int wxSkinFrameBase::GetTitleX(int textWidth) const
 {
     switch (m_titlePlacement)
     {
-    case TitlePlacement::Middle:
-        return m_titleBar.x + m_titleBar.width / 2 - textWidth / 2;
-    case TitlePlacement::Right:
-        return m_titleBar.x + m_titleBar.width - textWidth - 1;
-    case TitlePlacement::Left:
-        break;
+    case TitlePlacement::Middle: return m_titleBar.x + m_titleBar.width / 2 - textWidth / 2;
+    case TitlePlacement::Right: return m_titleBar.x + m_titleBar.width - textWidth - 1;
+    case TitlePlacement::Left: break;
     }
     return m_titleBar.x + 1;
 }

@@ -9,11 +9,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(wxSkinGauge, wxSkinWindow);
 wxBEGIN_EVENT_TABLE(wxSkinGauge, wxSkinWindow)
 wxEND_EVENT_TABLE()
 
-wxSkinGauge::wxSkinGauge(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                         const wxString& name)
-    : wxSkinWindow(parent, id, pos, size, name, SkinControlKind::Gauge),
-      m_range(100),
-      m_value(0)
+wxSkinGauge::wxSkinGauge(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name)
+    : wxSkinWindow(parent, id, pos, size, name, SkinControlKind::Gauge)
+    , m_range(100)
+    , m_value(0)
 {
 }
 

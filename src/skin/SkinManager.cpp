@@ -50,8 +50,7 @@ SkinManager::SkinManager()
 wxColour SkinManager::GetTransparentColour() const
 {
     return wxColour(m_package.transparentRed & 0xFF, m_package.transparentGreen & 0xFF,
-                    m_package.transparentBlue & 0xFF,
-                    wxALPHA_OPAQUE);
+                    m_package.transparentBlue & 0xFF, wxALPHA_OPAQUE);
 }
 
 wxImage SkinManager::LoadImage(const wxString& location) const
@@ -65,8 +64,8 @@ wxImage SkinManager::LoadImage(const wxString& location) const
         // Told by its content; decoded from memory, since an archive entry
         // cannot seek.
         wxMemoryInputStream content(bytes.data(), bytes.size());
-        if (!SkinImageLimits::Fits(bytes) || !image.LoadFile(content, wxBITMAP_TYPE_ANY)
-            || !SkinImageLimits::Fits(image.GetWidth(), image.GetHeight()))
+        if (!SkinImageLimits::Fits(bytes) || !image.LoadFile(content, wxBITMAP_TYPE_ANY) ||
+            !SkinImageLimits::Fits(image.GetWidth(), image.GetHeight()))
             return wxImage();
     }
     if (image.HasAlpha())

@@ -2,8 +2,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSkinPanel, wxSkinWindow);
 
-wxSkinPanel::wxSkinPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                         const wxString& name)
+wxSkinPanel::wxSkinPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name)
     : wxSkinWindow(parent, id, pos, size, name, SkinControlKind::Panel)
 {
 }

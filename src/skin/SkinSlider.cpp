@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 wxIMPLEMENT_DYNAMIC_CLASS(wxSkinSlider, wxSkinWindow);
 
 // Enter, leave and motion are taken before the group entry for all mouse

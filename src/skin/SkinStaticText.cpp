@@ -8,8 +8,7 @@
 
 wxIMPLEMENT_CLASS(wxSkinStaticText, wxSkinWindow);
 
-wxSkinStaticText::wxSkinStaticText(wxWindow* parent, const wxString& label, const wxPoint& pos,
-                                   const wxString& name)
+wxSkinStaticText::wxSkinStaticText(wxWindow* parent, const wxString& label, const wxPoint& pos, const wxString& name)
     : wxSkinWindow(parent, wxID_ANY, pos, wxDefaultSize, name, SkinControlKind::StaticText)
 {
     // Bound ahead of the base's outline, which is the normal image scaled one

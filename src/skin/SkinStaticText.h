@@ -27,8 +27,7 @@ protected:
 private:
     void OnResize(wxSizeEvent& event);
     // The label drawn in the foreground colour on a background of its own.
-    wxImage RenderText(wxMemoryDC& dc, const wxString& label, const wxSize& extent,
-                       const wxColour& background) const;
+    wxImage RenderText(wxMemoryDC& dc, const wxString& label, const wxSize& extent, const wxColour& background) const;
 
     wxDECLARE_CLASS(wxSkinStaticText);
 };

@@ -16,16 +16,16 @@ wxBEGIN_EVENT_TABLE(wxSkinWindow, wxWindow)
 wxEND_EVENT_TABLE()
 
 wxSkinWindow::wxSkinWindow()
-    : m_hover(false),
-      m_kind(SkinControlKind::Button)
+    : m_hover(false)
+    , m_kind(SkinControlKind::Button)
 {
 }
 
 wxSkinWindow::wxSkinWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            const wxString& name, SkinControlKind kind)
-    : wxWindow(parent, id, pos, size, wxBORDER_NONE, name),
-      m_hover(false),
-      m_kind(kind)
+    : wxWindow(parent, id, pos, size, wxBORDER_NONE, name)
+    , m_hover(false)
+    , m_kind(kind)
 {
     // Everything is painted by the paint handler; nothing is erased first.
     SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -18,8 +18,8 @@ class wxSkinWindow : public wxWindow
 public:
     // Only for run-time creation: no native window, no default skin.
     wxSkinWindow();
-    wxSkinWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 const wxString& name, SkinControlKind kind);
+    wxSkinWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name,
+                 SkinControlKind kind);
     virtual ~wxSkinWindow();
 
     // Draws what a control shows over its state image, at the end of every

@@ -49,8 +49,8 @@ bool ParseSignatureFile(std::string text, SignatureFile& file)
     std::istringstream fields(text);
     std::string tag, scope, expiry, signature, extra;
     fields >> tag >> scope >> expiry >> signature;
-    if (fields >> extra || tag != kFileTag || !IsDecimal(expiry)
-        || text != tag + " " + scope + " " + expiry + " " + signature)
+    if (fields >> extra || tag != kFileTag || !IsDecimal(expiry) ||
+        text != tag + " " + scope + " " + expiry + " " + signature)
         return false;
     if (scope == ScopeWord(SignatureScope::Version))
         file.scope = SignatureScope::Version;
@@ -70,11 +70,10 @@ bool VerifyWithKey(const std::string& publicKeyText, const std::string& message,
     EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                                 reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const bool valid = key != nullptr && context != nullptr
-                       && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1
-                       && EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
-                                           signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                           message.size()) == 1;
+    const bool valid =
+        key != nullptr && context != nullptr && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1 &&
+        EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
     EVP_MD_CTX_free(context);
     EVP_PKEY_free(key);
     ERR_clear_error();
@@ -127,13 +126,12 @@ std::string SignAnswer(const SigningKey& key, const std::string& answer, Signatu
     const std::string signature = key.Sign(SignedMessage(answer, scope, version, expiry));
     if (signature.empty())
         return std::string();
-    return std::string(kFileTag) + " " + ScopeWord(scope) + " " + std::to_string(expiry) + " "
-           + EncodeBase64(signature) + "\n";
+    return std::string(kFileTag) + " " + ScopeWord(scope) + " " + std::to_string(expiry) + " " +
+           EncodeBase64(signature) + "\n";
 }
 
-SignatureVerdict VerifyAnswer(const std::string& answer, const std::string& version,
-                              const std::string& signatureFile, const std::vector<std::string>& publicKeys,
-                              std::int64_t now)
+SignatureVerdict VerifyAnswer(const std::string& answer, const std::string& version, const std::string& signatureFile,
+                              const std::vector<std::string>& publicKeys, std::int64_t now)
 {
     SignatureFile file;
     if (!ParseSignatureFile(signatureFile, file))
@@ -155,14 +153,10 @@ const char* DescribeVerdict(SignatureVerdict verdict)
 {
     switch (verdict)
     {
-    case SignatureVerdict::Accepted:
-        return "answer signature accepted";
-    case SignatureVerdict::Malformed:
-        return "answer signature missing or malformed";
-    case SignatureVerdict::NoKeyMatches:
-        return "answer signature matches no configured key";
-    case SignatureVerdict::Expired:
-        return "answer signature expired";
+    case SignatureVerdict::Accepted: return "answer signature accepted";
+    case SignatureVerdict::Malformed: return "answer signature missing or malformed";
+    case SignatureVerdict::NoKeyMatches: return "answer signature matches no configured key";
+    case SignatureVerdict::Expired: return "answer signature expired";
     case SignatureVerdict::AnyVersionOnListed:
         return "any-version signature on an answer that lists the installed version";
     }

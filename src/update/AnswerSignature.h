@@ -46,10 +46,10 @@ std::string SignAnswer(const SigningKey& key, const std::string& answer, Signatu
 enum class SignatureVerdict
 {
     Accepted,
-    Malformed,           // not a signature file of this format
-    NoKeyMatches,        // forged, altered, or made for another version
+    Malformed,    // not a signature file of this format
+    NoKeyMatches, // forged, altered, or made for another version
     Expired,
-    AnyVersionOnListed   // a fallback signature on an answer that lists the installed version
+    AnyVersionOnListed // a fallback signature on an answer that lists the installed version
 };
 
 // Checks the signature file of an answer to a request for `version` against
@@ -57,9 +57,8 @@ enum class SignatureVerdict
 // `now` (seconds since 1970 UTC). An any-version signature is accepted only
 // on a JSON object whose CurrentVersion has status 0, read as the check
 // reads it.
-SignatureVerdict VerifyAnswer(const std::string& answer, const std::string& version,
-                              const std::string& signatureFile, const std::vector<std::string>& publicKeys,
-                              std::int64_t now);
+SignatureVerdict VerifyAnswer(const std::string& answer, const std::string& version, const std::string& signatureFile,
+                              const std::vector<std::string>& publicKeys, std::int64_t now);
 
 // One line for the traces, naming the verdict.
 const char* DescribeVerdict(SignatureVerdict verdict);

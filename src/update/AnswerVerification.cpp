@@ -22,8 +22,8 @@ bool IsAnswerAuthentic(const wxString& version, const wxString& body)
     std::string signature;
     if (BuildSignatureUrl(version, url) && !FetchUrlBytes(url, kSignatureLimit, signature))
         signature.clear();
-    const SignatureVerdict verdict =
-        VerifyAnswer(body.utf8_string(), version.utf8_string(), signature, keys, static_cast<std::int64_t>(std::time(nullptr)));
+    const SignatureVerdict verdict = VerifyAnswer(body.utf8_string(), version.utf8_string(), signature, keys,
+                                                  static_cast<std::int64_t>(std::time(nullptr)));
     WriteTrace(DescribeVerdict(verdict));
     return verdict == SignatureVerdict::Accepted;
 }

@@ -40,7 +40,8 @@ void DownloadOpener::Cancel()
 void DownloadOpener::Run(const wxString& url)
 {
     const StopTest late = Deadline(GetPacing().openWaitMs);
-    std::unique_ptr<HttpInputStream> stream = HttpInputStream::Open(url, [this, &late] { return m_cancelled || late(); });
+    std::unique_ptr<HttpInputStream> stream =
+        HttpInputStream::Open(url, [this, &late] { return m_cancelled || late(); });
     // A stream refused because one is still held goes with the refusal.
     if (stream && !m_cancelled)
         m_context.SetDownloadStream(std::move(stream));

@@ -32,8 +32,8 @@ private:
     // allocations for its names instead of one per name.
     std::unordered_map<std::wstring_view, size_t> m_slots;
     std::vector<std::unique_ptr<wchar_t[]>> m_blocks;
-    wchar_t* m_blockNext = nullptr;  // the first free character of the last block
-    size_t m_blockFree = 0;  // characters left from there
+    wchar_t* m_blockNext = nullptr; // the first free character of the last block
+    size_t m_blockFree = 0;         // characters left from there
 };
 
 // Texts stored by file name; a name stored nothing reads as the empty text.
@@ -75,7 +75,10 @@ const wxString& LookUp(const FileTextMap& map, const wxString& name);
 // keyed by the exact name and keep the first value stored for it.
 struct FileList
 {
-    FileList() : FileList(std::make_shared<FileNameIndex>()) {}
+    FileList()
+        : FileList(std::make_shared<FileNameIndex>())
+    {
+    }
 
     std::vector<wxString> names;
     FileTextMap hash;

@@ -240,8 +240,8 @@ bool IsHttpUrl(const wxString& url)
     if (!parsed)
         return false;
     char* scheme = nullptr;
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.utf8_string().c_str(), 0) != CURLUE_OK
-        || curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+    if (curl_url_set(parsed.get(), CURLUPART_URL, url.utf8_string().c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
         return false;
     const std::unique_ptr<char, CurlFree> owned(scheme);
     return std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0;

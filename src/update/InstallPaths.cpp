@@ -10,8 +10,8 @@ namespace
 {
 bool IsPlainFileName(const wxString& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(wxString("/\\", 2)) == wxString::npos
-        && name.find(wxUniChar(0)) == wxString::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(wxString("/\\", 2)) == wxString::npos &&
+           name.find(wxUniChar(0)) == wxString::npos;
 }
 
 // Only the updater writes the version store; a manifest entry naming it,

@@ -74,8 +74,8 @@ wxThread::ExitCode MyThread::Entry()
 
     context.PostNotification(NotifyResetGauge, Text("开始检查文件"));
     bool failed = false;
-    if (!Pause(m_pacing.stepMs) || !DeleteRemovedFiles(failed) || !Pause(m_pacing.stepMs)
-        || !DownloadPlannedFiles(failed))
+    if (!Pause(m_pacing.stepMs) || !DeleteRemovedFiles(failed) || !Pause(m_pacing.stepMs) ||
+        !DownloadPlannedFiles(failed))
         return 0;
 
     // A run with a failed file, or whose version cannot be recorded, keeps
@@ -206,8 +206,9 @@ bool MyThread::DownloadPlannedFiles(bool& failed)
             return false;
 
         WriteTrace(path + Text("文件下载开始 \n"));
-        const bool ok = DownloadFile(context, [this] { return TestDestroy(); }, m_chunkPause, path,
-                                     ParseSize(LookUp(plan.size, name)), LookUp(plan.hash, name));
+        const bool ok = DownloadFile(
+            context, [this] { return TestDestroy(); }, m_chunkPause, path, ParseSize(LookUp(plan.size, name)),
+            LookUp(plan.hash, name));
         WriteTrace(path + Text("文件下载开始\n"));
         if (!Pause(m_pacing.stepMs))
             return false;

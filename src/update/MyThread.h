@@ -36,7 +36,7 @@ private:
 
     UpdateContext* m_context;
     Pacing m_pacing;
-    SteadyPause m_chunkPause;  // after each downloaded chunk
+    SteadyPause m_chunkPause; // after each downloaded chunk
 
     wxDECLARE_NO_COPY_CLASS(MyThread);
 };

@@ -9,16 +9,16 @@
 // benchmarks shorten them, and updater.ini may too ([pacing]).
 struct Pacing
 {
-    unsigned stepMs = 1000;  // between the steps of a run, and after each download
-    unsigned fileMs = 500;   // before each file is deleted or fetched
-    unsigned chunkMs = 10;   // after each downloaded chunk
-    unsigned pollMs = 1000;  // between two looks at the context
+    unsigned stepMs = 1000; // between the steps of a run, and after each download
+    unsigned fileMs = 500;  // before each file is deleted or fetched
+    unsigned chunkMs = 10;  // after each downloaded chunk
+    unsigned pollMs = 1000; // between two looks at the context
 
     // The longest waits for a server on the GUI thread. An open shorter
     // than the worker's eleven polls between two requests for a stream, so
     // that requests never pile up behind a stalled one.
-    unsigned openWaitMs = 5000;     // for a download's status
-    unsigned answerWaitMs = 15000;  // for the whole answer to the check
+    unsigned openWaitMs = 5000;    // for a download's status
+    unsigned answerWaitMs = 15000; // for the whole answer to the check
 };
 
 // The pauses in force for the whole process. A worker takes them as they
@@ -51,8 +51,8 @@ private:
 
     Clock::duration m_length;
     bool m_started;
-    Clock::time_point m_due;   // when the last pause was to end
-    Clock::time_point m_woke;  // when it did end
+    Clock::time_point m_due;  // when the last pause was to end
+    Clock::time_point m_woke; // when it did end
 };
 
 #endif

@@ -140,8 +140,8 @@ int ReplacementFile::RemoveLeftovers(const wxString& folder)
         if (!IsTemporaryName(entry->d_name))
             continue;
         struct stat info;
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-            && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
             ++removed;
     }
     ::closedir(dir);

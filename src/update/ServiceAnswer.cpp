@@ -77,8 +77,8 @@ bool IsVersionObject(const Json::Value& version, bool isLatest)
 // answer of the wrong shape changes nothing and posts nothing.
 bool HasExpectedShape(const Json::Value& root)
 {
-    return root.isObject() && IsVersionObject(root["CurrentVersion"], false)
-        && IsVersionObject(root["LastVersion"], true);
+    return root.isObject() && IsVersionObject(root["CurrentVersion"], false) &&
+           IsVersionObject(root["LastVersion"], true);
 }
 
 bool IsAscii(const char* begin, const char* end)

@@ -102,7 +102,8 @@ bool SigningKey::WritePem(const std::string& path, std::string& error) const
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {
-        error = path + (errno == EEXIST ? ": exists already; a key is never overwritten" : ": " + std::string(std::strerror(errno)));
+        error = path + (errno == EEXIST ? ": exists already; a key is never overwritten"
+                                        : ": " + std::string(std::strerror(errno)));
         return false;
     }
     const bool written = WriteAll(descriptor, bytes, static_cast<std::size_t>(size));
@@ -131,9 +132,9 @@ std::string SigningKey::Sign(const std::string& message) const
     unsigned char signature[kSignatureSize];
     std::size_t size = sizeof signature;
     // Ed25519 takes the message whole, with no digest of the caller's.
-    if (!IsOk() || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key) != 1
-        || EVP_DigestSign(context.get(), signature, &size, reinterpret_cast<const unsigned char*>(message.data()),
-                          message.size()) != 1)
+    if (!IsOk() || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key) != 1 ||
+        EVP_DigestSign(context.get(), signature, &size, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()) != 1)
     {
         ERR_clear_error();
         return std::string();
@@ -144,8 +145,9 @@ std::string SigningKey::Sign(const std::string& message) const
 std::string EncodeBase64(const std::string& bytes)
 {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
@@ -163,8 +165,9 @@ bool DecodeBase64(const std::string& text, std::string& bytes)
             return false;
     }
     bytes.assign(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (length < 0)
         return false;
     // The block decoder counts padding as zero bytes.

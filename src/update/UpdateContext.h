@@ -19,10 +19,10 @@ class Value;
 // Which version objects of the service's answer had a nonzero status.
 enum AnswerOutcome
 {
-    AnswerNotJson,        // not JSON, or not of the expected shape
-    AnswerNone,           // nothing newer to install
-    AnswerLatestOnly,     // only the newest version is listed
-    AnswerInstalledKnown  // both versions are listed: compare them
+    AnswerNotJson,       // not JSON, or not of the expected shape
+    AnswerNone,          // nothing newer to install
+    AnswerLatestOnly,    // only the newest version is listed
+    AnswerInstalledKnown // both versions are listed: compare them
 };
 
 // The record of one update run, owned by the update window for its whole

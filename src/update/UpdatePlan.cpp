@@ -43,11 +43,8 @@ bool UpdateContext::CheckUpdate(const wxString& body, AnswerOutcome* outcome)
         *outcome = answer;
     switch (answer)
     {
-    case AnswerNotJson:
-        return true;
-    case AnswerNone:
-        PostNotification(100, Text("已是最新版本 不需要更新"));
-        return false;
+    case AnswerNotJson: return true;
+    case AnswerNone: PostNotification(100, Text("已是最新版本 不需要更新")); return false;
     case AnswerLatestOnly:
         PlanWholeVersion();
         PostNotification(100, Text("更新全部文件"));

@@ -67,7 +67,9 @@ bool WriteLocalVersion(const wxString& name, const wxString& version)
 {
     const wxString text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                           "<users Version=\"1.0\">\n"
-                          "  <user name=\"" + EscapeAttribute(name) + "\" version=\"" + EscapeAttribute(version) + "\"/>\n"
+                          "  <user name=\"" +
+                          EscapeAttribute(name) + "\" version=\"" + EscapeAttribute(version) +
+                          "\"/>\n"
                           "</users>\n";
     const wxScopedCharBuffer bytes = text.utf8_str();
     // Whatever the run changed reaches the disk before the version that

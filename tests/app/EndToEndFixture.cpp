@@ -63,8 +63,8 @@ std::string XmlAttribute(const std::string& text)
 
 std::string UsersXml(const std::string& name, const std::string& version)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<users Version=\"1.0\">\n  <user name=\"" + XmlAttribute(name)
-           + "\" version=\"" + XmlAttribute(version) + "\"/>\n</users>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<users Version=\"1.0\">\n  <user name=\"" + XmlAttribute(name) +
+           "\" version=\"" + XmlAttribute(version) + "\"/>\n</users>\n";
 }
 
 void ReleaseStoreFolder::Add(const std::string& version, const std::string& name, const ReleaseFiles& files)
@@ -73,7 +73,8 @@ void ReleaseStoreFolder::Add(const std::string& version, const std::string& name
     m_releases.emplace_back(version, name);
     std::string list;
     for (const auto& release : m_releases)
-        list += (list.empty() ? "" : ", ") + ("{\"version\": \"" + release.first + "\", \"name\": \"" + release.second + "\"}");
+        list += (list.empty() ? "" : ", ") +
+                ("{\"version\": \"" + release.first + "\", \"name\": \"" + release.second + "\"}");
     m_folder.Write("releases.json", "{\"releases\": [" + list + "]}\n");
 }
 
@@ -81,7 +82,8 @@ namespace
 {
 std::vector<std::string> ServeCommand(const ReleaseStoreFolder& store, const std::vector<std::string>& options)
 {
-    std::vector<std::string> command = {RAVELTO_PUBLISH, "serve", store.Path().utf8_string(), "--listen", "127.0.0.1:0"};
+    std::vector<std::string> command = {RAVELTO_PUBLISH, "serve", store.Path().utf8_string(), "--listen",
+                                        "127.0.0.1:0"};
     command.insert(command.end(), options.begin(), options.end());
     return command;
 }
@@ -132,8 +134,8 @@ std::string UnusedLoopbackHostPort()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-                       && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(listener);
     EXPECT_TRUE(bound);
     return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
@@ -204,7 +206,8 @@ std::vector<pid_t> ProcessesRunning(const std::string& executable)
         if (pid <= 0 || *end != '\0')
             continue;
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(("/proc/" + std::string(entry->d_name) + "/exe").c_str(), target, sizeof target);
+        const ssize_t length =
+            ::readlink(("/proc/" + std::string(entry->d_name) + "/exe").c_str(), target, sizeof target);
         if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == executable)
             found.push_back(static_cast<pid_t>(pid));
     }

@@ -62,8 +62,8 @@ std::map<std::string, long> ShellValues(const std::vector<std::string>& argument
 wxRect ParseRect(const wxString& position, const wxString& size)
 {
     long x = 0, y = 0, width = 0, height = 0;
-    if (!position.BeforeFirst(',').ToLong(&x) || !position.AfterFirst(',').ToLong(&y)
-        || !size.BeforeFirst(',').ToLong(&width) || !size.AfterFirst(',').ToLong(&height))
+    if (!position.BeforeFirst(',').ToLong(&x) || !position.AfterFirst(',').ToLong(&y) ||
+        !size.BeforeFirst(',').ToLong(&width) || !size.AfterFirst(',').ToLong(&height))
         return wxRect();
     return wxRect(x, y, width, height);
 }
@@ -97,8 +97,8 @@ bool Close(unsigned char a, unsigned char b)
 
 bool SamePixel(const wxImage& a, int ax, int ay, const wxImage& b, int bx, int by)
 {
-    return Close(a.GetRed(ax, ay), b.GetRed(bx, by)) && Close(a.GetGreen(ax, ay), b.GetGreen(bx, by))
-           && Close(a.GetBlue(ax, ay), b.GetBlue(bx, by));
+    return Close(a.GetRed(ax, ay), b.GetRed(bx, by)) && Close(a.GetGreen(ax, ay), b.GetGreen(bx, by)) &&
+           Close(a.GetBlue(ax, ay), b.GetBlue(bx, by));
 }
 
 bool Inside(const wxImage& image, const wxRect& where)
@@ -146,8 +146,8 @@ bool ClickAt(const wxPoint& screenPoint)
     // time-out: the pointer often rests there from the previous click.
     if (pointer["X"] == screenPoint.x && pointer["Y"] == screenPoint.y)
         return XdotoolSucceeds({"click", "1"});
-    return XdotoolSucceeds({"mousemove", "--sync", std::to_string(screenPoint.x), std::to_string(screenPoint.y),
-                            "click", "1"});
+    return XdotoolSucceeds(
+        {"mousemove", "--sync", std::to_string(screenPoint.x), std::to_string(screenPoint.y), "click", "1"});
 }
 
 bool PressReturn(WindowId window)

@@ -134,7 +134,8 @@ protected:
                                  Patience));
         ASSERT_EQ(restarted.size(), 1u);
         EXPECT_NE(std::to_string(restarted.front()), mainPid);
-        EXPECT_TRUE(RunLoopUntil([&] { return !ShownWindows(restarted.front(), "^Ravelto 2\\.0$").empty(); }, Patience));
+        EXPECT_TRUE(
+            RunLoopUntil([&] { return !ShownWindows(restarted.front(), "^Ravelto 2\\.0$").empty(); }, Patience));
     }
 
     // The updater's window once it shows the button; 0 when it does not.
@@ -232,8 +233,9 @@ TEST_F(EndToEndTest, UpToDateInstallationShowsTheLabelAndNoButton)
     const wxRect labelLine(50, 130, gauge.rect.GetRight() - 50, 20);
 
     // Full: the fill image over the whole gauge.
-    const wxImage fullGauge = gauge.images.at("background").Scale(gauge.rect.width + 1, gauge.rect.height).GetSubImage(
-        wxRect(wxPoint(0, 0), gauge.rect.GetSize()));
+    const wxImage fullGauge = gauge.images.at("background")
+                                  .Scale(gauge.rect.width + 1, gauge.rect.height)
+                                  .GetSubImage(wxRect(wxPoint(0, 0), gauge.rect.GetSize()));
 
     const WindowId window = StartUpdater();
     ASSERT_NE(window, 0u) << "no window with the button";
@@ -288,9 +290,8 @@ TEST_F(EndToEndTest, SecondStartBySameUserEndsAtOnceAndLeavesTheFirstAlone)
 // An answer of release 2.0 that lists one file, sounds/ring.pak.
 std::string RingAnswer(const std::string& url, const std::string& size, const std::string& hash)
 {
-    return R"({"LastVersion":{"status":1,"name":"Ravelto 2.0","version":"2.0","data":[{"name":"ring.pak","size":")"
-        + size + R"(","url":")" + url + R"(","hash":")" + hash
-        + R"(","thisversion":"2.0","usepath":"\\sounds\\"}]}})";
+    return R"({"LastVersion":{"status":1,"name":"Ravelto 2.0","version":"2.0","data":[{"name":"ring.pak","size":")" +
+           size + R"(","url":")" + url + R"(","hash":")" + hash + R"(","thisversion":"2.0","usepath":"\\sounds\\"}]}})";
 }
 
 // A file that arrives but is not what the manifest says: the user is told
@@ -497,7 +498,9 @@ TEST_P(ForgedAnswerTest, IsRefusedWithOneBoxAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Proxy, ForgedAnswerTest,
                          testing::Values(Forgery{"MainProgramHash", ForgeMainProgramHash},
                                          Forgery{"UpToDate", ForgeUpToDate}),
-                         [](const testing::TestParamInfo<Forgery>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<Forgery>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(HostileSkinTest, OverfilledGridShowsTheWindowAndOnlyTheLayoutsOwnError)
 {

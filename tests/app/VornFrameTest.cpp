@@ -287,8 +287,8 @@ TEST_F(VornFrameTest, RestartStartsTheMainProgramFromAFolderWithBlanksAndCloses)
 {
     ProgramFolder = m_folder.Sub("with blanks");
     const wxString marker = m_folder.Sub("started");
-    const wxString script = m_folder.Write("with blanks/" + MainProgramName,
-                                           "#!/bin/sh\npwd > '" + marker.utf8_string() + "'\n");
+    const wxString script =
+        m_folder.Write("with blanks/" + MainProgramName, "#!/bin/sh\npwd > '" + marker.utf8_string() + "'\n");
     ASSERT_TRUE(wxFileName(script).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE));
 
     Notify(NotifyRestart, L"完成");
@@ -314,7 +314,10 @@ TEST_F(VornFrameTest, ButtonOutcomes)
         {"refused", nullptr, {L"Message: 网络连接错误"}, false, L"文件名称"},
         // The check announces itself with "文件名称" before it reads the answer.
         {"not JSON", "<html>busy</html>", {L"Message: 更新数据无效"}, true, L"文件名称文件名称"},
-        {"nothing newer", R"({"CurrentVersion":{"status":0},"LastVersion":{"status":0}})", {}, true,
+        {"nothing newer",
+         R"({"CurrentVersion":{"status":0},"LastVersion":{"status":0}})",
+         {},
+         true,
          L"已是最新版本 不需要更新"},
     };
     for (const ButtonCase& c : cases)

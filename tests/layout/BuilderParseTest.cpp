@@ -28,7 +28,8 @@ TEST(LabelNumber, SumsLowestBytesAsSignedValues)
     EXPECT_EQ(wxGbLabelNumber("ab"), wxGbLabelNumber("ba"));
     EXPECT_EQ(0, wxGbLabelNumber(""));
     // 0xE9 reads as -23, and U+0141 keeps only its low byte 0x41.
-    EXPECT_EQ(-23 + 'a', wxGbLabelNumber(wxString::FromUTF8("\xC3\xA9" "a")));
+    EXPECT_EQ(-23 + 'a', wxGbLabelNumber(wxString::FromUTF8("\xC3\xA9"
+                                                            "a")));
     EXPECT_EQ(0x41, wxGbLabelNumber(wxString(wxUniChar(0x141))));
 }
 
@@ -61,12 +62,9 @@ TEST(RegisterWindow, RefusesNonPositiveAndRepeatedNumbers)
         const char* error;
     };
     const Step steps[] = {
-        {"ab", true, nullptr},
-        {"ba", false, "Stub window ID already registered!"},
-        {"", false, "Illegal stub ID!"},
-        {wxString::FromUTF8("\xC3\xA9"), false, "Illegal stub ID!"},
-        {"button_up", true, nullptr},
-        {"ab", false, "Stub window ID already registered!"},
+        {"ab", true, nullptr},           {"ba", false, "Stub window ID already registered!"},
+        {"", false, "Illegal stub ID!"}, {wxString::FromUTF8("\xC3\xA9"), false, "Illegal stub ID!"},
+        {"button_up", true, nullptr},    {"ab", false, "Stub window ID already registered!"},
     };
     LogCapture log;
     wxGuiBuilder builder("V{$ab}");
@@ -74,8 +72,7 @@ TEST(RegisterWindow, RefusesNonPositiveAndRepeatedNumbers)
     {
         log.Clear();
         EXPECT_EQ(step.accepted, builder.RegisterWindow(wxGbWindowStub(step.label, nullptr))) << step.label;
-        const std::vector<wxString> expected = step.error ? std::vector<wxString>{step.error}
-                                                          : std::vector<wxString>{};
+        const std::vector<wxString> expected = step.error ? std::vector<wxString>{step.error} : std::vector<wxString>{};
         EXPECT_EQ(expected, log.Errors()) << step.label;
     }
 }

@@ -5,13 +5,13 @@
 namespace
 {
 const char* const SizerKinds[] = {"hbox", "vbox", "flex", "hstatic", "vstatic", "grid", "unknown"};
-const char* const WindowKinds[] = {"none", "sub", "panel", "notebook", "button", "radio", "textctrl",
-                                   "check", "hline", "vline", "text", "spacer"};
+const char* const WindowKinds[] = {"none",     "sub",   "panel", "notebook", "button", "radio",
+                                   "textctrl", "check", "hline", "vline",    "text",   "spacer"};
 
 wxString Common(const char* kind, const wxGbBaseItem& item)
 {
-    wxString out = wxString::Format("%s[%x/%d/%d]", kind, item.m_flags.GetFlags(),
-                                    item.m_flags.GetBorderInPixels(), item.m_flags.GetProportion());
+    wxString out = wxString::Format("%s[%x/%d/%d]", kind, item.m_flags.GetFlags(), item.m_flags.GetBorderInPixels(),
+                                    item.m_flags.GetProportion());
     if (!item.m_label.empty())
         out += ":" + item.m_label;
     if (!item.m_text.empty())

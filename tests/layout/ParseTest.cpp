@@ -46,17 +46,17 @@ Messages FirstItemFails(const Messages& inner)
 // began after the "{" at index brace.
 Messages NestedSizerFails(const Messages& inner, int brace)
 {
-    return ContentsFail(Then(inner, {At(1, brace + 2, brace + 1, "Error parsing sizer contents"),
-                                     At(1, 3, 2, "Unknown type of sizer found!"),
-                                     At(1, 3, 2, "Unable to parse sizer item")}));
+    return ContentsFail(
+        Then(inner, {At(1, brace + 2, brace + 1, "Error parsing sizer contents"),
+                     At(1, 3, 2, "Unknown type of sizer found!"), At(1, 3, 2, "Unable to parse sizer item")}));
 }
 
 // ... out of the size of a grid that is the top sizer's first item.
 Messages NestedGridSizeFails(const Messages& inner)
 {
-    return ContentsFail(Then(inner, {At(1, 4, 3, "Invalid or missing row / columns size for wx(flex)GridSizer"),
-                                     At(1, 3, 2, "Unknown type of sizer found!"),
-                                     At(1, 3, 2, "Unable to parse sizer item")}));
+    return ContentsFail(
+        Then(inner, {At(1, 4, 3, "Invalid or missing row / columns size for wx(flex)GridSizer"),
+                     At(1, 3, 2, "Unknown type of sizer found!"), At(1, 3, 2, "Unable to parse sizer item")}));
 }
 
 struct ParseCase
@@ -84,8 +84,10 @@ const ParseCase Cases[] = {
     {"AllBordersAndCentre", "V{'A'.a-}", "vbox[f1/5/0]{text[1f1/5/0]'A'}", {}},
     {"BorderWidthAndSides", "V{'A'.12tb 'B'.l}", "vbox[f1/5/0]{text[c1/12/0]'A' text[11/5/0]'B'}", {}},
     {"AllReplacesEarlierLetters", "V{'A'.ta}", "vbox[f1/5/0]{text[f1/5/0]'A'}", {}},
-    {"AlignmentCharacters", "V{% 'a'| 'b'>+ 'c'-/ 'd'_< 'e'^}",
-     "vbox[0/0/0]{text[1/0/0]'a' text[2200/0/0]'b' text[800/0/0]'c' text[0/0/0]'d' text[0/0/0]'e'}", {}},
+    {"AlignmentCharacters",
+     "V{% 'a'| 'b'>+ 'c'-/ 'd'_< 'e'^}",
+     "vbox[0/0/0]{text[1/0/0]'a' text[2200/0/0]'b' text[800/0/0]'c' text[0/0/0]'d' text[0/0/0]'e'}",
+     {}},
     {"ProportionAndLabel", "V{'a',3:name}:top", "vbox[f1/5/0]:top{text[f1/5/3]:name'a'}", {}},
     {"Comments", "/* head */V{'a' /* a * b */ 'b' /**/}", "vbox[f1/5/0]{text[f1/5/0]'a' text[f1/5/0]'b'}", {}},
     {"QuotedEscapes", "V{'it\\'s \\\\ on\ntwo'}", "vbox[f1/5/0]{text[f1/5/0]'it's \\ on\\ntwo'}", {}},
@@ -95,33 +97,49 @@ const ParseCase Cases[] = {
     {"StaticBoxes", "V'Box'{h'In'{}}", "vstatic[f1/5/0]'Box'{hstatic[f1/5/0]'In'{}}", {}},
     {"FlexGridWithGrowables", "F(2,3 r0:1 c1,2){'x'}", "flex[f1/5/0](2,3) r0:1 c1:2{text[f1/5/0]'x'}", {}},
     {"GrowableWithoutProportionIsDropped", "F(2,2 r1:1 c1){}", "flex[f1/5/0](2,2) r1:1{}", {}},
-    {"GridSizes", "V{G(3){} g(,4){} F(0,3){}}",
-     "vbox[f1/5/0]{grid[f1/5/0](3,0){} grid[f1/5/0](0,4){} flex[f1/5/0](0,3){}}", {}},
+    {"GridSizes",
+     "V{G(3){} g(,4){} F(0,3){}}",
+     "vbox[f1/5/0]{grid[f1/5/0](3,0){} grid[f1/5/0](0,4){} flex[f1/5/0](0,3){}}",
+     {}},
 
     // Window kinds.
     {"StandardIdLowerCase", "V{[_ok_]}", "vbox[f1/5/0]{button[f1/5/0] id=5100}", {}},
-    {"StandardIdWithText", "V{[_OK_:'Go'] [_Index_]}",
-     "vbox[f1/5/0]{button[f1/5/0]'Go' id=5100 button[f1/5/0] id=5125}", {}},
+    {"StandardIdWithText",
+     "V{[_OK_:'Go'] [_Index_]}",
+     "vbox[f1/5/0]{button[f1/5/0]'Go' id=5100 button[f1/5/0] id=5125}",
+     {}},
     {"ButtonText", "V{['Press']}", "vbox[f1/5/0]{button[f1/5/0]'Press'}", {}},
     {"ButtonWithoutBracketHasNoKind", "V{['Go' }", "vbox[f1/5/0]{none[f1/5/0]'Go'}", {}},
-    {"CheckBoxes", "V{[x]'Remember' [X] [ ] 'Off'}",
-     "vbox[f1/5/0]{check[f1/5/0]'Remember' checked check[f1/5/0] checked check[f1/5/0]'Off'}", {}},
-    {"RadioButtons", "V{( )'One' (*)'Two' (.)}",
-     "vbox[f1/5/0]{radio[f1/5/0]'One' radio[f1/5/0]'Two' checked radio[f1/5/0] checked}", {}},
+    {"CheckBoxes",
+     "V{[x]'Remember' [X] [ ] 'Off'}",
+     "vbox[f1/5/0]{check[f1/5/0]'Remember' checked check[f1/5/0] checked check[f1/5/0]'Off'}",
+     {}},
+    {"RadioButtons",
+     "V{( )'One' (*)'Two' (.)}",
+     "vbox[f1/5/0]{radio[f1/5/0]'One' radio[f1/5/0]'Two' checked radio[f1/5/0] checked}",
+     {}},
     {"MultiLineText", "V{[='a' 'b'=]}", "vbox[f1/5/0]{textctrl[f1/5/0]'a\\nb' multi}", {}},
-    {"MultiLineBreaksOnlyAfterFirstNonEmpty", "V{[== '' 'a' '' 'b']}",
-     "vbox[f1/5/0]{textctrl[f1/5/0]'a\\n\\nb' multi}", {}},
+    {"MultiLineBreaksOnlyAfterFirstNonEmpty",
+     "V{[== '' 'a' '' 'b']}",
+     "vbox[f1/5/0]{textctrl[f1/5/0]'a\\n\\nb' multi}",
+     {}},
     {"SingleLineText", "V{[-'a' 'b'] [---]}", "vbox[f1/5/0]{textctrl[f1/5/0]'ab' textctrl[f1/5/0]}", {}},
-    {"Spacers", "V{<spc> <spc:8> <spc:8,2> <spc:,3>}",
-     "vbox[f1/5/0]{spacer[f1/5/0] 5x5 spacer[f1/5/0] 8x8 spacer[f1/5/0] 8x2 spacer[f1/5/0] 5x5}", {}},
+    {"Spacers",
+     "V{<spc> <spc:8> <spc:8,2> <spc:,3>}",
+     "vbox[f1/5/0]{spacer[f1/5/0] 5x5 spacer[f1/5/0] 8x8 spacer[f1/5/0] 8x2 spacer[f1/5/0] 5x5}",
+     {}},
     {"Lines", "V{<hdiv> <vdiv>+}", "vbox[f1/5/0]{hline[f1/5/0] vline[20f1/5/0]}", {}},
     {"UnknownAngleNameHasNoKind", "V{<foo>}", "vbox[f1/5/0]{none[f1/5/0]}", {}},
     {"SubstituteByLabel", "V{$button_up}", "vbox[f1/5/0]{sub[f1/5/0]:button_up#992}", {}},
     {"SubstituteByNumber", "V{$7:named}", "vbox[f1/5/0]{sub[f1/5/0]:named#7}", {}},
-    {"Notebook", "V{T{#'A'=V{'x'} #}}",
-     "vbox[f1/5/0]{notebook[f1/5/0]{panel[f1/5/0]'A'=vbox[f1/5/0]{text[f1/5/0]'x'} panel[f1/5/0]'Tab 2'}}", {}},
-    {"PanelKeepsOnlyFirstLabel", "V{#'P'.2a,4:first=H{'x'} ,1}",
-     "vbox[f1/5/0]{panel[f1/5/1]:first'P'=hbox[f1/5/0]{text[f1/5/0]'x'}}", {}},
+    {"Notebook",
+     "V{T{#'A'=V{'x'} #}}",
+     "vbox[f1/5/0]{notebook[f1/5/0]{panel[f1/5/0]'A'=vbox[f1/5/0]{text[f1/5/0]'x'} panel[f1/5/0]'Tab 2'}}",
+     {}},
+    {"PanelKeepsOnlyFirstLabel",
+     "V{#'P'.2a,4:first=H{'x'} ,1}",
+     "vbox[f1/5/0]{panel[f1/5/1]:first'P'=hbox[f1/5/0]{text[f1/5/0]'x'}}",
+     {}},
     {"PanelSecondLabelWins", "V{#:first=H{} :second}", "vbox[f1/5/0]{panel[f1/5/0]:second=hbox[f1/5/0]{}}", {}},
     {"PanelEqualsWithoutSizer", "V{#= 'x'}", "vbox[f1/5/0]{panel[f1/5/0] text[f1/5/0]'x'}", {}},
 
@@ -132,7 +150,8 @@ const ParseCase Cases[] = {
     {"MissingBorderLetter", "V{'A'.-}", "", FirstItemFails({At(1, 7, 6, "Missing border flags!")})},
     {"MissingProportion", "V{'a',}", "", FirstItemFails({At(1, 7, 6, "Missing proportion number!")})},
     {"MissingLabel", "V{'a':}", "", FirstItemFails({At(1, 7, 6, "Missing label at end of item")})},
-    {"BadSizerFlags", "V{}.", "", TopFails({At(1, 5, 4, "Missing border flags!"), At(1, 3, 2, "Error parsing sizer contents")})},
+    {"BadSizerFlags", "V{}.", "",
+     TopFails({At(1, 5, 4, "Missing border flags!"), At(1, 3, 2, "Error parsing sizer contents")})},
     {"BadDefaultFlags", "V{%.x 'a'}", "",
      ContentsFail({At(1, 5, 4, "Missing border flags!"), "Error parsing default flags!"})},
     {"TwoDirectivesInARow", "V{%w.1a %s.2a 'x'}", "", ContentsFail({At(1, 9, 8, "Unknown item '%' to parse")})},
@@ -169,7 +188,8 @@ const ParseCase Cases[] = {
     {"UnterminatedPanelTitle", "V{#'P}", "", FirstItemFails({})},
     {"PanelSizerFails", "V{#=V{?}}", "",
      FirstItemFails({At(1, 7, 6, "Unknown item '?' to parse"), At(1, 7, 6, "Error parsing sizer contents"),
-                     At(1, 5, 4, "Unknown type of sizer found!"), At(1, 5, 4, "Unable to parse and assign sizer item")})},
+                     At(1, 5, 4, "Unknown type of sizer found!"),
+                     At(1, 5, 4, "Unable to parse and assign sizer item")})},
     {"NotebookWithOtherItems", "V{T{#'A' 'x'}}", "",
      FirstItemFails({At(1, 10, 9, "Only panel items allowed in a wxNotebook item")})},
     {"NotebookPageFails", "V{T{#'A'.}}", "",
@@ -178,8 +198,10 @@ const ParseCase Cases[] = {
     // Hostile numbers and shapes: refused where the toolkit would assert,
     // allocate per row or overflow; the bounds themselves still read.
     {"GridAtTheBounds", "G(10000,10000){'x'}", "grid[f1/5/0](10000,10000){text[f1/5/0]'x'}", {}},
-    {"LargestBorderAndSpacer", "V{'a'.100000a <spc:100000,100000>,10000}",
-     "vbox[f1/5/0]{text[f1/100000/0]'a' spacer[f1/5/10000] 100000x100000}", {}},
+    {"LargestBorderAndSpacer",
+     "V{'a'.100000a <spc:100000,100000>,10000}",
+     "vbox[f1/5/0]{text[f1/100000/0]'a' spacer[f1/5/10000] 100000x100000}",
+     {}},
     {"GridGivenMoreItemsThanCells", "V{G(1,1){'a' 'b' 'c'}}", "",
      NestedSizerFails({At(1, 14, 13, "Too many items for wx(flex)GridSizer of 1 x 1")}, 8)},
     {"FlexGridFullWithSpacersAndSizers", "V{F(1,2){<spc> H{} 'x'}}", "",
@@ -232,5 +254,7 @@ TEST_P(ParseTable, ReadsTreeOrReportsMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, ParseTable, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<ParseCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<ParseCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 } // namespace

@@ -35,7 +35,11 @@ public:
         long style;
     };
 
-    explicit DialogAnswer(int answer) : m_answer(answer) { Register(); }
+    explicit DialogAnswer(int answer)
+        : m_answer(answer)
+    {
+        Register();
+    }
 
     std::vector<Question> m_questions;
 
@@ -43,8 +47,8 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        m_questions.push_back({dialog->GetTitle(), box ? box->GetMessage() : wxString(),
-                               box ? box->GetMessageDialogStyle() : 0});
+        m_questions.push_back(
+            {dialog->GetTitle(), box ? box->GetMessage() : wxString(), box ? box->GetMessageDialogStyle() : 0});
         return m_answer;
     }
 
@@ -110,8 +114,8 @@ struct KindCase
     // check boxes and notebooks.
     long style;
     const char* name;
-    const char* text; // label or value
-    int checked;      // -1: not a toggle
+    const char* text;   // label or value
+    int checked;        // -1: not a toggle
     const char* parent; // label of the parent item; none: the frame
 };
 
@@ -245,7 +249,8 @@ TEST_F(Realize, RefusesToPlaceItsParentAnAncestorOrATopLevelWindow)
         const char* name;
         wxWindow* placed;
     };
-    const Case cases[] = {{"the parent", inner}, {"its panel", outer}, {"its frame", m_frame}, {"another frame", other}};
+    const Case cases[] = {
+        {"the parent", inner}, {"its panel", outer}, {"its frame", m_frame}, {"another frame", other}};
     const std::vector<wxString> refused = {
         wxString::Format("Substitute element $%i refers to a top-level window or to the layout's own parent!",
                          wxGbLabelNumber("ok")),
@@ -322,24 +327,33 @@ TEST_P(VerifyTable, RefusesTheTreeWithItsMessages)
 }
 
 const VerifyCase VerifyCases[] = {
-    {"EmptyTopSizer", "V{}",
+    {"EmptyTopSizer",
+     "V{}",
      {"There are not enough window items or sizers to realize!", "Verification error(s) encountered"}},
-    {"DuplicateSubstitutes", "V{$ab $ba}",
+    {"DuplicateSubstitutes",
+     "V{$ab $ba}",
      {"Substitute element $195 is defined more then once!", "No assigned window for element $195",
       "Verification error(s) encountered"}},
-    {"DuplicateLabels", "V{'a':x 'b':x}", {"Label 'x' is defined more then once!", "Verification error(s) encountered"}},
+    {"DuplicateLabels",
+     "V{'a':x 'b':x}",
+     {"Label 'x' is defined more then once!", "Verification error(s) encountered"}},
     {"MissingAssignment", "V{$7}", {"No assigned window for element $7", "Verification error(s) encountered"}},
     {"SubstituteZero", "V{$0 $ab}", {"No substitute number found!", "Verification error(s) encountered"}},
-    {"ItemWithoutKind", "V{['Go' <foo>}",
+    {"ItemWithoutKind",
+     "V{['Go' <foo>}",
      {"No window type specified!", "No window type specified!", "Verification error(s) encountered"}},
-    {"ParseErrorsAgain", "V{",
+    {"ParseErrorsAgain",
+     "V{",
      {"At Row 1, Col 3 (Pos 2) - Reached premature EOF (no sizer end found)",
-      "At Row 1, Col 3 (Pos 2) - Error parsing sizer contents", "At Row 1, Col 1 (Pos 0) - Unknown type of sizer found!",
+      "At Row 1, Col 3 (Pos 2) - Error parsing sizer contents",
+      "At Row 1, Col 1 (Pos 0) - Unknown type of sizer found!",
       "At Row 1, Col 1 (Pos 0) - Error parsing the top sizer"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, VerifyTable, testing::ValuesIn(VerifyCases),
-                         [](const testing::TestParamInfo<VerifyCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<VerifyCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST_F(Realize, AsksAboutUnreferencedLabelsAndKeepsTheLayoutOnNo)
 {

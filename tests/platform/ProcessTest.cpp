@@ -24,10 +24,7 @@ namespace
 class ProcessTest : public testing::Test
 {
 protected:
-    static wxString Unique(const char* stem)
-    {
-        return wxString::Format("%s%d.exe", stem, static_cast<int>(getpid()));
-    }
+    static wxString Unique(const char* stem) { return wxString::Format("%s%d.exe", stem, static_cast<int>(getpid())); }
 
     TempDir m_folder;
 };
@@ -86,15 +83,20 @@ TEST_F(ProcessTest, FindsOnlyThisInstallationsProgramOfThisUser)
         bool found;
     };
     const auto program = [](const wxString& folder, const wxString& file, FakeMainProcess::Form form) {
-        return [folder, file, form] { return std::unique_ptr<FakeMainProcess>(new FakeMainProcess(folder, file, 0, form)); };
+        return [folder, file, form] {
+            return std::unique_ptr<FakeMainProcess>(new FakeMainProcess(folder, file, 0, form));
+        };
     };
     const LookupCase cases[] = {
         {"the right one", program(m_folder.Path(), name, FakeMainProcess::Form::Program), path, true},
-        {"through a linked folder", program(m_folder.Path(), name, FakeMainProcess::Form::Program), linked + "/" + name, true},
+        {"through a linked folder", program(m_folder.Path(), name, FakeMainProcess::Form::Program), linked + "/" + name,
+         true},
         {"the right script", program(m_folder.Path(), name, FakeMainProcess::Form::Script), path, true},
         {"same name in another folder", program(otherFolder.Path(), name, FakeMainProcess::Form::Program), path, false},
-        {"same script name in another folder", program(otherFolder.Path(), name, FakeMainProcess::Form::Script), path, false},
-        {"another letter case", program(m_folder.Path(), name, FakeMainProcess::Form::Program), m_folder.Path() + "/" + name.Lower(), false},
+        {"same script name in another folder", program(otherFolder.Path(), name, FakeMainProcess::Form::Script), path,
+         false},
+        {"another letter case", program(m_folder.Path(), name, FakeMainProcess::Form::Program),
+         m_folder.Path() + "/" + name.Lower(), false},
         {"a bare name", program(m_folder.Path(), name, FakeMainProcess::Form::Program), name, false},
         {"the folder", program(m_folder.Path(), name, FakeMainProcess::Form::Program), m_folder.Path() + "/", false},
     };

@@ -73,14 +73,13 @@ protected:
 
 // Images are told apart by their sizes.
 const std::map<wxString, wxSize> ImageSizes = {
-    {"body.png", {240, 140}}, {"small.png", {40, 30}},
-    {"d_n.png", {11, 5}},     {"d_p.png", {12, 5}},   {"d_o.png", {13, 5}},  {"d_d.png", {14, 5}},
-    {"n.png", {21, 9}},       {"p.png", {22, 9}},     {"o.png", {23, 9}},    {"dis.png", {24, 9}},
-    {"c_n.png", {15, 15}},    {"c_o.png", {16, 15}},  {"c_p.png", {17, 15}},
-    {"m_n.png", {15, 14}},    {"m_o.png", {16, 14}},  {"m_p.png", {17, 14}}, {"x_n.png", {15, 13}},
-    {"tl.png", {20, 30}},     {"t.png", {200, 30}},   {"tr.png", {20, 30}},  {"l.png", {20, 100}},
-    {"r.png", {20, 100}},     {"bl.png", {20, 10}},   {"b.png", {200, 10}},  {"br.png", {20, 10}},
-    {"fb.png", {4, 4}},
+    {"body.png", {240, 140}}, {"small.png", {40, 30}}, {"d_n.png", {11, 5}},  {"d_p.png", {12, 5}},
+    {"d_o.png", {13, 5}},     {"d_d.png", {14, 5}},    {"n.png", {21, 9}},    {"p.png", {22, 9}},
+    {"o.png", {23, 9}},       {"dis.png", {24, 9}},    {"c_n.png", {15, 15}}, {"c_o.png", {16, 15}},
+    {"c_p.png", {17, 15}},    {"m_n.png", {15, 14}},   {"m_o.png", {16, 14}}, {"m_p.png", {17, 14}},
+    {"x_n.png", {15, 13}},    {"tl.png", {20, 30}},    {"t.png", {200, 30}},  {"tr.png", {20, 30}},
+    {"l.png", {20, 100}},     {"r.png", {20, 100}},    {"bl.png", {20, 10}},  {"b.png", {200, 10}},
+    {"br.png", {20, 10}},     {"fb.png", {4, 4}},
 };
 
 // The bordered pieces above make a 240 x 140 frame whose content lies in
@@ -134,8 +133,11 @@ std::string SkinBody()
            "<Widgets><ok pos=\"50,60\" size=\"25,15\" shown=\"false\"/>"
            "<place pos=\"7,8\" size=\"33,22\" shown=\"False\"/></Widgets>"
            "<SimpleFrame name=\"Both\" skin=\"small.png\"/>"
-           "<Frame name=\"Both\">" + Pieces() + "</Frame>"
-           "<Frame name=\"Bordered\" movable=\"yes\">" + Pieces() +
+           "<Frame name=\"Both\">" +
+           Pieces() +
+           "</Frame>"
+           "<Frame name=\"Bordered\" movable=\"yes\">" +
+           Pieces() +
            "<closebox measure=\"200,5\" normal=\"c_n.png\" relate_to=\"top\"/>"
            "<minimizebox measure=\"180,6\" normal=\"m_n.png\" over=\"m_o.png\" pressed=\"m_p.png\""
            " relate_to=\"top_right\"/>"

@@ -87,10 +87,8 @@ TEST_F(SkinControlsTest, CheckBoxTogglesOnEveryPressAndSetValueSendsNothing)
         bool checked;
         Events events;
     } steps[] = {
-        {"press", [&] { Click(box); }, true, {"41:1"}},
-        {"press again", [&] { Click(box); }, false, {"41:0"}},
-        {"set", [&] { box->SetValue(true); }, true, {}},
-        {"set again", [&] { box->SetValue(true); }, true, {}},
+        {"press", [&] { Click(box); }, true, {"41:1"}},           {"press again", [&] { Click(box); }, false, {"41:0"}},
+        {"set", [&] { box->SetValue(true); }, true, {}},          {"set again", [&] { box->SetValue(true); }, true, {}},
         {"press when set", [&] { Click(box); }, false, {"41:0"}},
     };
     for (const auto& s : steps)
@@ -100,7 +98,8 @@ TEST_F(SkinControlsTest, CheckBoxTogglesOnEveryPressAndSetValueSendsNothing)
         EXPECT_EQ(box->GetValue(), s.checked);
         EXPECT_EQ(box->IsChecked(), s.checked);
         EXPECT_EQ(TakeEvents(), s.events);
-        EXPECT_EQ(Rgb(At(DrawnCustom(box, Normal), 5, 5)), Rgb(s.checked ? Mark : Normal)) << "the mark shows when checked";
+        EXPECT_EQ(Rgb(At(DrawnCustom(box, Normal), 5, 5)), Rgb(s.checked ? Mark : Normal))
+            << "the mark shows when checked";
     }
 }
 
@@ -180,18 +179,24 @@ TEST_F(RadioGroupTest, GroupStartsAtTheGroupStyleAndEndsAtAnyWindowWithIt)
     wxSkinRadiobutton* c0 = Radio();
     other->SetValue(true);
     Run({
-        {"check one per group", [&] {
+        {"check one per group",
+         [&] {
              a0->SetValue(true);
              b1->SetValue(true);
              c0->SetValue(true);
-         }, "10011", {}},
+         },
+         "10011",
+         {}},
         {"press in group a", [&] { Click(a1); }, "01011", {"101:1"}},
         {"press the group's first", [&] { Click(b0); }, "01101", {"102:1"}},
-        {"set the fenced one", [&] {
+        {"set the fenced one",
+         [&] {
              b0->SetValue(false);
              b1->SetValue(true);
              c0->SetValue(true);
-         }, "01011", {}},
+         },
+         "01011",
+         {}},
     });
     EXPECT_TRUE(other->GetValue()) << "windows of other kinds are left alone";
 }

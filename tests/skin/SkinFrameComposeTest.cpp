@@ -50,13 +50,28 @@ TEST_F(SkinFrameComposeTest, PiecesLandAtTheCornersAndEdgesAroundTheStretchedBod
         int y;
         wxColour colour;
     } pixels[] = {
-        {0, 0, P::TopLeft},      {9, 11, P::TopLeft},      {10, 0, P::Top},           {85, 7, P::Top},
-        {86, 0, P::TopRight},    {99, 11, P::TopRight},    {0, 12, P::Left},          {6, 70, P::Left},
-        {92, 12, P::Right},      {99, 70, P::Right},       {0, 71, P::BottomLeft},    {9, 79, P::BottomLeft},
-        {10, 74, P::Bottom},     {85, 79, P::Bottom},      {86, 71, P::BottomRight},  {99, 79, P::BottomRight},
-        {10, 8, P::Body},        {85, 66, P::Body},        {50, 40, P::Body},
+        {0, 0, P::TopLeft},
+        {9, 11, P::TopLeft},
+        {10, 0, P::Top},
+        {85, 7, P::Top},
+        {86, 0, P::TopRight},
+        {99, 11, P::TopRight},
+        {0, 12, P::Left},
+        {6, 70, P::Left},
+        {92, 12, P::Right},
+        {99, 70, P::Right},
+        {0, 71, P::BottomLeft},
+        {9, 79, P::BottomLeft},
+        {10, 74, P::Bottom},
+        {85, 79, P::Bottom},
+        {86, 71, P::BottomRight},
+        {99, 79, P::BottomRight},
+        {10, 8, P::Body},
+        {85, 66, P::Body},
+        {50, 40, P::Body},
         // Between the narrow left edge and the body, and below the body.
-        {8, 40, hole},           {50, 70, hole},
+        {8, 40, hole},
+        {50, 70, hole},
     };
     for (const auto& p : pixels)
         EXPECT_EQ(Rgb(At(composed, p.x, p.y)), Rgb(p.colour)) << "at " << p.x << "," << p.y;

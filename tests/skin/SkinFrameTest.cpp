@@ -426,7 +426,8 @@ TEST_F(SkinFrameTest, TransparentBodyPixelsAreHolesToTheWindowBelow)
         event.Skip();
     });
     EXPECT_TRUE(frame->GetBodyScaled().HasMask()) << "the alpha became a mask";
-    EXPECT_TRUE(WaitForScreenPixel(frame, 20, 40, below)) << "the desktop shows through: " << Rgb(ScreenPixel(frame, 20, 40));
+    EXPECT_TRUE(WaitForScreenPixel(frame, 20, 40, below))
+        << "the desktop shows through: " << Rgb(ScreenPixel(frame, 20, 40));
 
     ClickAt(frame->ClientToScreen(wxPoint(20, 40)));
     EXPECT_TRUE(RunLoopUntil([&] { return backPresses == 1; }, 2s));
@@ -443,10 +444,11 @@ TEST(ImageRegionTest, CoversWhatTheMaskedBitmapCovers)
     struct Case
     {
         const char* what;
-        std::function<bool(int, int)> transparent;  // on a 60 x 40 image
+        std::function<bool(int, int)> transparent; // on a 60 x 40 image
     } cases[] = {
         {"rounded corners", [](int x, int y) { return (x < 4 || x >= 56) && (y < 4 || y >= 36); }},
-        {"a hole in the middle and a gap at the edge", [](int x, int y) { return (x > 20 && x < 30 && y > 10 && y < 20) || x == 59; }},
+        {"a hole in the middle and a gap at the edge",
+         [](int x, int y) { return (x > 20 && x < 30 && y > 10 && y < 20) || x == 59; }},
         {"stripes changing every row", [](int x, int y) { return (x + y) % 7 == 0; }},
         {"nothing covered", [](int, int) { return true; }},
         {"all covered", [](int, int) { return false; }},

@@ -38,8 +38,9 @@ RecordingSimpleFrame* SkinFrameTest::ShowSimpleFrame(const wxImage& body, const 
     frame->SetClientSize(body.GetSize());
     frame->SetSkinSize(body.GetWidth(), body.GetHeight());
     const wxPoint middle(body.GetWidth() / 2, body.GetHeight() / 2);
-    ShowAt(frame, pos, middle, wxColour(body.GetRed(middle.x, middle.y), body.GetGreen(middle.x, middle.y),
-                                        body.GetBlue(middle.x, middle.y)));
+    ShowAt(
+        frame, pos, middle,
+        wxColour(body.GetRed(middle.x, middle.y), body.GetGreen(middle.x, middle.y), body.GetBlue(middle.x, middle.y)));
     return frame;
 }
 

@@ -37,8 +37,8 @@ TEST_F(SkinManagerTest, TransparencyComponentsKeepTheirLowestEightBits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.element);
-        ASSERT_TRUE(SkinManager::Get()->LoadSkin(
-            WriteZipPackage(m_dir, "colour.zip", {{"skin.xml", SkinXml(c.element)}})));
+        ASSERT_TRUE(
+            SkinManager::Get()->LoadSkin(WriteZipPackage(m_dir, "colour.zip", {{"skin.xml", SkinXml(c.element)}})));
         EXPECT_EQ(Rgb(SkinManager::Get()->GetTransparentColour()), Rgb(c.expected));
         EXPECT_EQ(SkinManager::Get()->GetTransparentColour().Alpha(), wxALPHA_OPAQUE);
         SkinManager::Destroy();
@@ -100,12 +100,8 @@ TEST_F(SkinManagerTest, LoadImageDecodesByContentAndMasksTransparentPixels)
         const char* name;
         const char* masked;
     } cases[] = {
-        {"alpha.png", "TToo"},
-        {"keyed.png", "ToTo"},
-        {"keyed.bmp", "ToTo"},
-        {"named-wrongly.png", "ToTo"},
-        {"broken.png", ""},
-        {"absent.png", ""},
+        {"alpha.png", "TToo"},         {"keyed.png", "ToTo"}, {"keyed.bmp", "ToTo"},
+        {"named-wrongly.png", "ToTo"}, {"broken.png", ""},    {"absent.png", ""},
     };
     for (const wxString& package : {zip, folder})
     {
@@ -130,13 +126,13 @@ using DefaultSkinTest = SkinScreenTest;
 wxString Colours(const wxSkinWindow* window)
 {
     wxString text;
-    for (const wxImage* image : {&window->GetNormalImage(), &window->GetPressedImage(), &window->GetOverImage(),
-                                 &window->GetDisabledImage()})
+    for (const wxImage* image :
+         {&window->GetNormalImage(), &window->GetPressedImage(), &window->GetOverImage(), &window->GetDisabledImage()})
     {
-        text += image->IsOk() ? wxString::Format("%dx%d:%s ", image->GetWidth(), image->GetHeight(),
-                                                 Rgb(wxColour(image->GetRed(0, 0), image->GetGreen(0, 0),
-                                                              image->GetBlue(0, 0))))
-                              : wxString("null ");
+        text += image->IsOk()
+                    ? wxString::Format("%dx%d:%s ", image->GetWidth(), image->GetHeight(),
+                                       Rgb(wxColour(image->GetRed(0, 0), image->GetGreen(0, 0), image->GetBlue(0, 0))))
+                    : wxString("null ");
     }
     return text.Trim();
 }

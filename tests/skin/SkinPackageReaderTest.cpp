@@ -25,7 +25,6 @@ std::vector<wxString> SkinErrors(const LogCapture& log)
     return errors;
 }
 
-
 template <typename Record>
 const Record* Find(const std::unordered_map<wxString, Record>& table, const wxString& name)
 {
@@ -53,15 +52,27 @@ struct LoadCase
 TEST_F(SkinPackageReaderTest, LoadSkinReportsEachOutcomeWithItsExactText)
 {
     const LoadCase cases[] = {
-        {"missing package", [](const TempDir& dir) { return dir.Sub("absent.zip"); }, false,
+        {"missing package",
+         [](const TempDir& dir) { return dir.Sub("absent.zip"); },
+         false,
          {"Couldn't open the specified skin file."}},
         {"zip without skin.xml",
-         [](const TempDir& dir) { return WriteZipPackage(dir, "noxml.zip", {{"readme.txt", "hello"}}); }, false,
+         [](const TempDir& dir) {
+             return WriteZipPackage(dir, "noxml.zip", {{"readme.txt", "hello"}});
+         },
+         false,
          {"Couldn't get XML root."}},
         {"zip package",
-         [](const TempDir& dir) { return WriteZipPackage(dir, "ok.zip", {{"skin.xml", SkinXml("")}}); }, true, {}},
+         [](const TempDir& dir) {
+             return WriteZipPackage(dir, "ok.zip", {{"skin.xml", SkinXml("")}});
+         },
+         true,
+         {}},
         {"plain folder",
-         [](const TempDir& dir) { return WriteFolderPackage(dir, "plain", {{"skin.xml", SkinXml("")}}); }, true,
+         [](const TempDir& dir) {
+             return WriteFolderPackage(dir, "plain", {{"skin.xml", SkinXml("")}});
+         },
+         true,
          {}},
         {"duplicate frame names",
          [](const TempDir& dir) {
@@ -69,19 +80,22 @@ TEST_F(SkinPackageReaderTest, LoadSkinReportsEachOutcomeWithItsExactText)
                                     {{"skin.xml", SkinXml("<SimpleFrame name=\"Main\"/><Frame name=\"Main\"/>"
                                                           "<SimpleFrame name=\"Main\"/><Frame name=\"Main\"/>")}});
          },
-         true, {"Frame named \"Main\" allready in use", "Frame named \"Main\" allready in use"}},
+         true,
+         {"Frame named \"Main\" allready in use", "Frame named \"Main\" allready in use"}},
         {"labels colliding within a group",
          [](const TempDir& dir) {
              return WriteZipPackage(dir, "group.zip",
                                     {{"skin.xml", SkinXml("<Buttons><default/><defaultBUTTON/></Buttons>")}});
          },
-         true, {"Group Buttons: Label \"defaultBUTTON\" allready in use"}},
+         true,
+         {"Group Buttons: Label \"defaultBUTTON\" allready in use"}},
         {"labels colliding across groups",
          [](const TempDir& dir) {
              return WriteZipPackage(dir, "groups.zip",
                                     {{"skin.xml", SkinXml("<Buttons><ok/></Buttons><Gauges><ok/></Gauges>")}});
          },
-         true, {"Group Gauges: Label \"ok\" allready in use"}},
+         true,
+         {"Group Gauges: Label \"ok\" allready in use"}},
     };
     for (const LoadCase& c : cases)
     {
@@ -257,12 +271,11 @@ TEST_F(SkinPackageReaderTest, RecordsHoldWhatSkinXmlSays)
         {"close box anchor and measure",
          Ints({static_cast<int>(frame.closeBox.relateTo)}) + " " + Measure(frame.closeBox.measure), "3 1,2,3,4"},
         {"anchor Top keeps the earlier one, measure replaced",
-         Ints({static_cast<int>(frame.minimizeBox.relateTo)}) + " " + Measure(frame.minimizeBox.measure),
-         "2 0,0,0,0"},
+         Ints({static_cast<int>(frame.minimizeBox.relateTo)}) + " " + Measure(frame.minimizeBox.measure), "2 0,0,0,0"},
         {"maximize box", Measure(frame.maximizeBox.measure), "9,8,7,6"},
         {"title bar height", Ints({frame.titleBarHeight, bare.titleBarHeight}), "24,10"},
-        {"default anchors", Ints({static_cast<int>(bare.closeBox.relateTo), static_cast<int>(bare.minimizeBox.relateTo)}),
-         "0,1"},
+        {"default anchors",
+         Ints({static_cast<int>(bare.closeBox.relateTo), static_cast<int>(bare.minimizeBox.relateTo)}), "0,1"},
         {"default button ignores pos and size", Control(Find(m.controls, "defaultBUTTON")),
          "0,1,-1,-1,-1,-1 bn.png|bp.png|bo.png|bd.png"},
         {"shown False and pos 12", Control(Find(m.controls, "ok")), "0,1,12,0,-1,-1 |||"},
@@ -305,7 +318,8 @@ TEST_F(SkinPackageReaderTest, DocumentBeyondItsCapIsNoDocument)
     // Valid XML throughout: only its length makes it unreadable.
     const std::string padding(SkinPackageReader::MaxDocumentBytes, ' ');
     LogCapture log;
-    EXPECT_FALSE(Read(WriteZipPackage(m_dir, "long.zip", {{"skin.xml", SkinXml("<SimpleFrame name=\"Main\"/>" + padding)}})));
+    EXPECT_FALSE(
+        Read(WriteZipPackage(m_dir, "long.zip", {{"skin.xml", SkinXml("<SimpleFrame name=\"Main\"/>" + padding)}})));
     EXPECT_EQ(SkinErrors(log), std::vector<wxString>{"Couldn't get XML root."});
     EXPECT_TRUE(m_package.simpleFrames.empty());
 }

@@ -72,21 +72,23 @@ protected:
 
         const wxPoint probe = wxPoint(rendered.GetWidth() / 2, rendered.GetHeight() / 2);
         int wrong = 0;
-        const bool settled = RunLoopUntil([&] {
-            const wxImage screen = ScreenImage(text);
-            wrong = 0;
-            for (int y = 0; y < rendered.GetHeight(); ++y)
-            {
-                for (int x = 0; x < rendered.GetWidth(); ++x)
+        const bool settled = RunLoopUntil(
+            [&] {
+                const wxImage screen = ScreenImage(text);
+                wrong = 0;
+                for (int y = 0; y < rendered.GetHeight(); ++y)
                 {
-                    const wxColour own = PixelOf(rendered, x, y);
-                    const wxColour expected = rendered.IsTransparent(x, y) ? Backdrop : own;
-                    if (PixelOf(screen, x, y) != expected)
-                        ++wrong;
+                    for (int x = 0; x < rendered.GetWidth(); ++x)
+                    {
+                        const wxColour own = PixelOf(rendered, x, y);
+                        const wxColour expected = rendered.IsTransparent(x, y) ? Backdrop : own;
+                        if (PixelOf(screen, x, y) != expected)
+                            ++wrong;
+                    }
                 }
-            }
-            return wrong == 0;
-        }, std::chrono::seconds(3));
+                return wrong == 0;
+            },
+            std::chrono::seconds(3));
         EXPECT_TRUE(settled) << wrong << " pixels differ from what the outline lets show, near "
                              << Rgb(ScreenPixel(text, probe.x, probe.y));
     }

@@ -88,15 +88,14 @@ std::string Rgb(const wxColour& colour)
 {
     if (!colour.IsOk())
         return "none";
-    return std::to_string(colour.Red()) + "," + std::to_string(colour.Green()) + "," +
-           std::to_string(colour.Blue());
+    return std::to_string(colour.Red()) + "," + std::to_string(colour.Green()) + "," + std::to_string(colour.Blue());
 }
 
 const wxColour SkinScreenTest::Backdrop(0, 160, 0);
 
 SkinScreenTest::SkinScreenTest()
-    : m_frame(new wxFrame(nullptr, wxID_ANY, "skin test", wxPoint(0, 0), wxSize(420, 260))),
-      m_panel(new wxPanel(m_frame, wxID_ANY))
+    : m_frame(new wxFrame(nullptr, wxID_ANY, "skin test", wxPoint(0, 0), wxSize(420, 260)))
+    , m_panel(new wxPanel(m_frame, wxID_ANY))
 {
     // Keep the real pointer off the windows: only the tests move it there.
     GdkDisplay* display = gdk_display_get_default();

@@ -74,7 +74,9 @@ protected:
     std::vector<ControlPlace> Places() const
     {
         auto box = [](const wxString& what, const SkinBox& b) {
-            return ControlPlace{what, wxRect(b.measure.x, b.measure.y, b.measure.width, b.measure.height), {b.normal, b.over, b.pressed}};
+            return ControlPlace{what,
+                                wxRect(b.measure.x, b.measure.y, b.measure.width, b.measure.height),
+                                {b.normal, b.over, b.pressed}};
         };
         auto control = [](const wxString& what, const ControlSkin& c, std::vector<wxString> images) {
             return ControlPlace{what, wxRect(c.x, c.y, c.width, c.height), images};
@@ -130,7 +132,8 @@ TEST_F(SkinPackageTest, BodyHasTransparentRoundedCornersAndASolidInside)
     ASSERT_TRUE(RawImage(m_frame->body).HasAlpha());
     for (const wxPoint& corner : {wxPoint(0, 0), wxPoint(w - 1, 0), wxPoint(0, h - 1), wxPoint(w - 1, h - 1)})
         EXPECT_TRUE(m_body.IsTransparent(corner.x, corner.y)) << corner.x << "," << corner.y;
-    for (const wxPoint& inside : {wxPoint(w / 2, 0), wxPoint(0, h / 2), wxPoint(w / 2, h / 2), wxPoint(w - 1, h / 2), wxPoint(w / 2, h - 1)})
+    for (const wxPoint& inside :
+         {wxPoint(w / 2, 0), wxPoint(0, h / 2), wxPoint(w / 2, h / 2), wxPoint(w - 1, h / 2), wxPoint(w / 2, h - 1)})
         EXPECT_FALSE(m_body.IsTransparent(inside.x, inside.y)) << inside.x << "," << inside.y;
 
     const SkinMeasure& title = m_frame->titleBar;
@@ -190,7 +193,8 @@ TEST_F(SkinPackageTest, StatusLineSitsOnTheTransparencyColourAndIsNotCovered)
     {
         for (int x = line.GetLeft(); x < line.GetRight(); ++x)
         {
-            if (m_body.GetRed(x, y) != key.Red() || m_body.GetGreen(x, y) != key.Green() || m_body.GetBlue(x, y) != key.Blue())
+            if (m_body.GetRed(x, y) != key.Red() || m_body.GetGreen(x, y) != key.Green() ||
+                m_body.GetBlue(x, y) != key.Blue())
                 ++others;
         }
     }

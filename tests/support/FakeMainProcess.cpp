@@ -22,14 +22,13 @@ const int kStartTimeoutMs = 10000;
 
 // The shell waits on a background sleep rather than in the foreground, so
 // that its SIGTERM trap runs at once.
-const char kScript[] =
-    "#!/bin/sh\n"
-    "trap 'kill $child; exit 0' TERM\n"
-    "sleep 300 3>&- &\n"
-    "child=$!\n"
-    "printf r >&3\n"
-    "exec 3>&-\n"
-    "wait $child\n";
+const char kScript[] = "#!/bin/sh\n"
+                       "trap 'kill $child; exit 0' TERM\n"
+                       "sleep 300 3>&- &\n"
+                       "child=$!\n"
+                       "printf r >&3\n"
+                       "exec 3>&-\n"
+                       "wait $child\n";
 
 void PlaceFile(const std::string& path, FakeMainProcess::Form form)
 {
@@ -45,8 +44,8 @@ void PlaceFile(const std::string& path, FakeMainProcess::Form form)
         if (!out.flush())
             throw std::runtime_error("cannot write " + path);
     }
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                              | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
 }
 
 // Only async-signal-safe calls: the test program may have other threads.
@@ -74,8 +73,7 @@ bool WaitForReadyByte(int fd)
 }
 } // namespace
 
-FakeMainProcess::FakeMainProcess(const wxString& folder, const wxString& fileName,
-                                 int ignoreTermSeconds, Form form)
+FakeMainProcess::FakeMainProcess(const wxString& folder, const wxString& fileName, int ignoreTermSeconds, Form form)
     : m_path(folder + "/" + fileName)
 {
     if (form == Form::Script && ignoreTermSeconds != 0)

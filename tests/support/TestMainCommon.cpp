@@ -8,12 +8,10 @@
 
 namespace
 {
-void AssertAsFailure(const wxString& file, int line, const wxString& func,
-                     const wxString& cond, const wxString& msg)
+void AssertAsFailure(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "toolkit assert in " << func.utf8_str().data() << ": "
-        << cond.utf8_str().data() << " " << msg.utf8_str().data();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "toolkit assert in " << func.utf8_str().data() << ": "
+                                                 << cond.utf8_str().data() << " " << msg.utf8_str().data();
 }
 } // namespace
 

@@ -16,8 +16,7 @@
 // follows a pass that delivered everything queued by then. Queued
 // notifications are delivered only while this runs. Returns whether the
 // condition held. A time-out of zero makes one pass.
-bool RunLoopUntil(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool RunLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Runs the loop for a fixed time, for checks that something does NOT happen.
 void RunLoopFor(std::chrono::milliseconds duration);

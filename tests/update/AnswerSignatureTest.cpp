@@ -79,7 +79,10 @@ std::vector<SignatureCase> Cases()
         {"FlippedByteInTheAnswer", flipped, signedBy(0, listed, SignatureScope::Version, "1.0", 0), onlyA,
          "answer signature matches no configured key", false},
         {"FlippedByteInTheSignature", listed,
-         [=] { return std::optional<std::string>(FlipSignatureByte(SignAnswer(Key(0), listed, SignatureScope::Version, "1.0", 0))); },
+         [=] {
+             return std::optional<std::string>(
+                 FlipSignatureByte(SignAnswer(Key(0), listed, SignatureScope::Version, "1.0", 0)));
+         },
          onlyA, "answer signature matches no configured key", false},
         {"MadeForAnotherVersion", listed, signedBy(0, listed, SignatureScope::Version, "0.9", 0), onlyA,
          "answer signature matches no configured key", false},
@@ -102,19 +105,33 @@ std::vector<SignatureCase> Cases()
          onlyA, "answer signature matches no configured key", false},
         {"SignedByAKeyNotConfigured", listed, signedBy(1, listed, SignatureScope::Version, "1.0", 0), onlyA,
          "answer signature matches no configured key", false},
-        {"SecondConfiguredKey", listed, signedBy(1, listed, SignatureScope::Version, "1.0", 0),
-         {PublicKey(0), PublicKey(1)}, "answer signature accepted", true},
-        {"MalformedKeyBesideAGoodOne", listed, signedBy(0, listed, SignatureScope::Version, "1.0", 0),
-         {"not-a-key", PublicKey(0)}, "answer signature accepted", true},
-        {"OnlyAMalformedKey", listed, signedBy(0, listed, SignatureScope::Version, "1.0", 0), {"QUJD"},
-         "answer signature matches no configured key", false},
+        {"SecondConfiguredKey",
+         listed,
+         signedBy(1, listed, SignatureScope::Version, "1.0", 0),
+         {PublicKey(0), PublicKey(1)},
+         "answer signature accepted",
+         true},
+        {"MalformedKeyBesideAGoodOne",
+         listed,
+         signedBy(0, listed, SignatureScope::Version, "1.0", 0),
+         {"not-a-key", PublicKey(0)},
+         "answer signature accepted",
+         true},
+        {"OnlyAMalformedKey",
+         listed,
+         signedBy(0, listed, SignatureScope::Version, "1.0", 0),
+         {"QUJD"},
+         "answer signature matches no configured key",
+         false},
         {"NoSignatureServed", listed, [] { return std::optional<std::string>(); }, onlyA,
          "answer signature missing or malformed", false},
         {"SignatureNotOfTheFormat", listed,
          [] { return std::optional<std::string>("ravelto-signature-1 version 0 AAAA\n"); }, onlyA,
          "answer signature missing or malformed", false},
         {"SignatureWithAnExtraField", listed,
-         [=] { return std::optional<std::string>(SignAnswer(Key(0), listed, SignatureScope::Version, "1.0", 0) + "x\n"); },
+         [=] {
+             return std::optional<std::string>(SignAnswer(Key(0), listed, SignatureScope::Version, "1.0", 0) + "x\n");
+         },
          onlyA, "answer signature missing or malformed", false},
         {"NoKeyConfiguredTakesAnyAnswerUnchecked", flipped, [] { return std::optional<std::string>(); }, {}, "", true},
     };
@@ -169,16 +186,26 @@ TEST_P(AnswerSignatureTest, VerdictOnTheAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnswerSignatureTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<SignatureCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<SignatureCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(SignedMessageTest, LayoutOfTheSignedBytes)
 {
     const std::string label("RAVELTO-UPDATE-ANSWER-V1\0", 25);
     EXPECT_EQ(SignedMessage("{}", SignatureScope::Version, "1.0", 0x0102030405LL),
-              label + std::string("\x01\0\0\0\x03" "1.0" "\0\0\0\x01\x02\x03\x04\x05" "\0\0\0\0\0\0\0\x02" "{}", 5 + 3 + 8 + 8 + 2));
+              label + std::string("\x01\0\0\0\x03"
+                                  "1.0"
+                                  "\0\0\0\x01\x02\x03\x04\x05"
+                                  "\0\0\0\0\0\0\0\x02"
+                                  "{}",
+                                  5 + 3 + 8 + 8 + 2));
     // The fallback names no version, whatever the signer passes.
-    EXPECT_EQ(SignedMessage("0", SignatureScope::AnyVersion, "1.0", 0),
-              label + std::string("\x02\0\0\0\0" "\0\0\0\0\0\0\0\0" "\0\0\0\0\0\0\0\x01" "0", 5 + 8 + 8 + 1));
+    EXPECT_EQ(SignedMessage("0", SignatureScope::AnyVersion, "1.0", 0), label + std::string("\x02\0\0\0\0"
+                                                                                            "\0\0\0\0\0\0\0\0"
+                                                                                            "\0\0\0\0\0\0\0\x01"
+                                                                                            "0",
+                                                                                            5 + 8 + 8 + 1));
 }
 
 TEST(SignedMessageTest, FileLineAndBase64)

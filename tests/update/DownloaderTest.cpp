@@ -60,7 +60,7 @@ struct DownloadCase
 
 TEST_F(DownloaderTest, ReplacesTheTargetOnlyWithTheAnnouncedBody)
 {
-    const std::string body(25000, 'x');  // three chunks
+    const std::string body(25000, 'x'); // three chunks
     const std::string hash = Fingerprint::OfBytes(body);
     const DownloadCase cases[] = {
         {"matching body", body, 25000, hash, false, true},
@@ -68,8 +68,7 @@ TEST_F(DownloaderTest, ReplacesTheTargetOnlyWithTheAnnouncedBody)
         {"no usable size", body, 0, hash, false, true},
         {"other hash", body, 25000, Fingerprint::OfBytes("other"), false, false},
         {"longer than announced", body, 24999, hash, false, false},
-        {"shorter than announced", body.substr(0, 100), 25000, Fingerprint::OfBytes(body.substr(0, 100)), false,
-         true},
+        {"shorter than announced", body.substr(0, 100), 25000, Fingerprint::OfBytes(body.substr(0, 100)), false, true},
         {"stopped", body, 25000, hash, true, false},
     };
     for (const DownloadCase& c : cases)

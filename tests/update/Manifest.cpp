@@ -25,8 +25,8 @@ Json::Value Version(int status, const std::vector<ManifestFile>& files)
 }
 } // namespace
 
-std::string AnswerJson(int latestStatus, const std::vector<ManifestFile>& latest,
-                       int installedStatus, const std::vector<ManifestFile>& installed)
+std::string AnswerJson(int latestStatus, const std::vector<ManifestFile>& latest, int installedStatus,
+                       const std::vector<ManifestFile>& installed)
 {
     Json::Value root(Json::objectValue);
     root["LastVersion"] = Version(latestStatus, latest);

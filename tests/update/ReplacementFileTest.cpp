@@ -17,7 +17,7 @@ int ModeOf(const wxString& path)
 struct ModeCase
 {
     const char* label;
-    int existingMode;  // -1: no file before
+    int existingMode; // -1: no file before
     std::string content;
     int expectedMode;
 };
@@ -27,9 +27,17 @@ TEST(ReplacementFile, CommitKeepsOrSetsPermissionBits)
 {
     const ModeCase cases[] = {
         {"existing file keeps its bits", 0700, "#!/bin/sh\n", 0700},
-        {"existing program stays as it was", 0640, std::string("\x7f" "ELF", 4), 0640},
+        {"existing program stays as it was", 0640,
+         std::string("\x7f"
+                     "ELF",
+                     4),
+         0640},
         {"new plain file", -1, "data", 0644},
-        {"new program", -1, std::string("\x7f" "ELF\x02\x01", 6), 0755},
+        {"new program", -1,
+         std::string("\x7f"
+                     "ELF\x02\x01",
+                     6),
+         0755},
         {"new script", -1, "#!/bin/sh\necho\n", 0755},
         {"new almost-script", -1, "#", 0644},
         {"new empty file", -1, "", 0644},
@@ -67,7 +75,8 @@ TEST(ReplacementFile, TargetUntouchedUntilCommit)
         ASSERT_TRUE(file.IsOk());
         temporary = file.TemporaryPath();
         EXPECT_EQ(wxFileName(wxString::FromUTF8(temporary)).GetPath(), dir.Path());
-        EXPECT_TRUE(ReplacementFile::IsTemporaryName(wxFileName(wxString::FromUTF8(temporary)).GetFullName().utf8_string()));
+        EXPECT_TRUE(
+            ReplacementFile::IsTemporaryName(wxFileName(wxString::FromUTF8(temporary)).GetFullName().utf8_string()));
         file.Write("new", 3);
         EXPECT_EQ(ReadFileBytes(target), "old");
     }

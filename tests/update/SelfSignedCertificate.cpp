@@ -32,7 +32,8 @@ SelfSignedCertificate::SelfSignedCertificate()
     X509_gmtime_adj(X509_getm_notAfter(m_certificate), 24 * 3600);
     X509_set_pubkey(m_certificate, m_key);
     X509_NAME* name = X509_get_subject_name(m_certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(m_certificate, name);
     AddExtension(m_certificate, NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(m_certificate, NID_subject_alt_name, "IP:127.0.0.1");

@@ -94,9 +94,11 @@ TEST_F(ServiceAnswerTest, EntriesAreReadWithTheirFieldsAndNotificationsInOrder)
 {
     const std::string body =
         "{\"LastVersion\":{\"status\":1,\"name\":\"N\",\"version\":\"2\",\"data\":["
-        "{\"name\":\"a.dll\",\"size\":\"10\",\"url\":\"http://h/a\",\"hash\":\"ha\",\"thisversion\":\"2\",\"usepath\":\"\\\\bin\\\\\"},"
+        "{\"name\":\"a.dll\",\"size\":\"10\",\"url\":\"http://h/"
+        "a\",\"hash\":\"ha\",\"thisversion\":\"2\",\"usepath\":\"\\\\bin\\\\\"},"
         "{\"name\":\"b.dll\",\"size\":\"20\",\"url\":\"http://h/b\",\"hash\":\"hb\",\"thisversion\":\"2\"},"
-        "{\"name\":\"a.dll\",\"size\":\"30\",\"url\":\"http://h/a2\",\"hash\":\"hc\",\"thisversion\":\"3\",\"usepath\":\"\\\\\"}]},"
+        "{\"name\":\"a.dll\",\"size\":\"30\",\"url\":\"http://h/"
+        "a2\",\"hash\":\"hc\",\"thisversion\":\"3\",\"usepath\":\"\\\\\"}]},"
         "\"CurrentVersion\":{\"status\":1,\"data\":[{\"name\":\"old.dll\",\"hash\":\"ho\"}]}}";
     EXPECT_EQ(m_context.ReadAnswer(body), AnswerInstalledKnown);
 

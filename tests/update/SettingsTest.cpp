@@ -71,7 +71,8 @@ TEST_F(SettingsTest, StartUpTracesThatAnswersAreNotVerifiedWithoutAKey)
     m_folder.Write("updater.ini", "[security]\npublic_keys = keyA=\n");
     ReadUpdaterSettings();
     const std::vector<wxString> expected =
-        noKey ? std::vector<wxString>{"update answers are not verified: no public key configured"} : std::vector<wxString>{};
+        noKey ? std::vector<wxString>{"update answers are not verified: no public key configured"}
+              : std::vector<wxString>{};
     EXPECT_EQ(traces.Messages(), expected);
 }
 
@@ -85,9 +86,8 @@ TEST_F(SettingsTest, IniFileThenEnvironment)
     EXPECT_EQ(none.pacing.pollMs, 1000u);
 
     m_folder.Write("certs/extra.pem", "-----BEGIN CERTIFICATE-----\n");
-    m_folder.Write("updater.ini",
-                   "[service]\nhost = ini.example:81\nca_file = certs/extra.pem\n"
-                   "[pacing]\nstep_ms=5\nchunk_ms=0\npoll_ms=-4\n");
+    m_folder.Write("updater.ini", "[service]\nhost = ini.example:81\nca_file = certs/extra.pem\n"
+                                  "[pacing]\nstep_ms=5\nchunk_ms=0\npoll_ms=-4\n");
     UpdaterSettings fromIni = ReadUpdaterSettings();
     EXPECT_EQ(fromIni.host, "ini.example:81");
     EXPECT_EQ(fromIni.caFile, InInstallation("certs/extra.pem"));
@@ -111,8 +111,8 @@ TEST_F(SettingsTest, OutOfRangeValuesAreIgnoredForTheDefaults)
         unsigned expected;
     };
     const PauseCase pauses[] = {
-        {"0", 0}, {"60000", 60000}, {" 25 ", 25},
-        {"60001", 1000}, {"99999999999", 1000}, {"-1", 1000}, {"-99999999999", 1000}, {"1e3", 1000}, {"fast", 1000},
+        {"0", 0},     {"60000", 60000},       {" 25 ", 25},  {"60001", 1000}, {"99999999999", 1000},
+        {"-1", 1000}, {"-99999999999", 1000}, {"1e3", 1000}, {"fast", 1000},
     };
     for (const PauseCase& c : pauses)
     {
@@ -137,11 +137,7 @@ TEST_F(SettingsTest, OutOfRangeValuesAreIgnoredForTheDefaults)
         wxString expected;
     };
     const CaCase files[] = {
-        {small, small},
-        {"/dev/zero", ""},
-        {elsewhere.Path(), ""},
-        {large, ""},
-        {elsewhere.Sub("missing.pem"), ""},
+        {small, small}, {"/dev/zero", ""}, {elsewhere.Path(), ""}, {large, ""}, {elsewhere.Sub("missing.pem"), ""},
     };
     for (const CaCase& c : files)
     {

@@ -21,8 +21,8 @@ public:
         {
             std::unique_lock<std::mutex> lock(m_state->mutex);
             ++m_state->held;
-            const bool released = m_state->changed.wait_for(lock, std::chrono::seconds(30),
-                                                            [this] { return m_state->released; });
+            const bool released =
+                m_state->changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_state->released; });
             --m_state->held;
             return released;
         }

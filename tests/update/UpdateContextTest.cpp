@@ -127,7 +127,7 @@ TEST(UpdateContext, MainClosedFlag)
 TEST(UpdateContext, NotificationsReachTheWindowInOrderAsCopies)
 {
     UpdateContext context;
-    context.PostNotification(NotifyFileName, "nobody");  // no window yet: dropped
+    context.PostNotification(NotifyFileName, "nobody"); // no window yet: dropped
 
     NotificationRecorder window;
     context.SetWindow(&window);

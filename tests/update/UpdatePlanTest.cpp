@@ -30,7 +30,7 @@ struct CompareCase
     std::vector<ManifestFile> installed;
     std::vector<wxString> plan;
     std::vector<wxString> removals;
-    std::vector<const char*> traces;  // between the two comparison banners, then the removals
+    std::vector<const char*> traces; // between the two comparison banners, then the removals
 };
 
 const char* const kStart = "=================文件对比===============================================\n";
@@ -136,7 +136,8 @@ TEST_F(UpdatePlanTest, PlannedFilesCarryTheNewestValues)
 TEST_F(UpdatePlanTest, NewestVersionOnlyPlansEverythingInOrder)
 {
     TraceCapture traces;
-    EXPECT_TRUE(m_context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {{"b", "1"}, {"a", "2"}, {"b", "3"}}, 0, {{"c", "4"}}))));
+    EXPECT_TRUE(m_context.CheckUpdate(
+        wxString::FromUTF8(AnswerJson(1, {{"b", "1"}, {"a", "2"}, {"b", "3"}}, 0, {{"c", "4"}}))));
     EXPECT_EQ(m_context.m_plan.names, (std::vector<wxString>{"b", "a", "b"}));
     EXPECT_EQ(LookUp(m_context.m_plan.hash, "b"), "1");
     EXPECT_FALSE(m_context.m_hasRemovals);

@@ -10,7 +10,7 @@ namespace
 struct ReadCase
 {
     const char* label;
-    const char* content;  // null: no file at all
+    const char* content; // null: no file at all
     const char* expected;
 };
 
@@ -67,11 +67,10 @@ TEST_F(VersionStoreTest, WriteIsByteExactAndReadsBack)
 {
     ReadLocalVersion();
     EXPECT_TRUE(WriteLocalVersion("N", "2.0"));
-    EXPECT_EQ(ReadFileBytes(StorePath()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-              "<users Version=\"1.0\">\n"
-              "  <user name=\"N\" version=\"2.0\"/>\n"
-              "</users>\n");
+    EXPECT_EQ(ReadFileBytes(StorePath()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                          "<users Version=\"1.0\">\n"
+                                          "  <user name=\"N\" version=\"2.0\"/>\n"
+                                          "</users>\n");
     EXPECT_EQ(ReadLocalVersion(), "2.0");
 }
 

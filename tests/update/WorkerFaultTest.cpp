@@ -74,8 +74,8 @@ TEST_F(WorkerFaultTest, BodyPastItsAnnouncedSizeFailsWithBoundedDisk)
         const char* size;
         std::uint64_t limit;
     };
-    for (const LongCase& c : {LongCase{"/endless", "100000", 100000}, LongCase{"/triple", "10000", 10000},
-                              LongCase{"/triple", "1", 1}})
+    for (const LongCase& c :
+         {LongCase{"/endless", "100000", 100000}, LongCase{"/triple", "10000", 10000}, LongCase{"/triple", "1", 1}})
     {
         SCOPED_TRACE(std::string(c.path) + " size " + c.size);
         const wxString target = m_folder.Write("big.dat", "old content");
@@ -163,15 +163,14 @@ TEST_F(WorkerFaultTest, LeftoverTemporaryFilesGoOnlyWhereThePlanGoes)
         bool removed;
     };
     const Leftover leftovers[] = {
-        {".ravelto-part-a1B2c3", true},       // beside a planned file
-        {"lib/.ravelto-part-ZZZZZZ", true},  // beside a removed file
-        {"Users/.ravelto-part-000000", true}, // beside the version store
+        {".ravelto-part-a1B2c3", true},        // beside a planned file
+        {"lib/.ravelto-part-ZZZZZZ", true},    // beside a removed file
+        {"Users/.ravelto-part-000000", true},  // beside the version store
         {"other/.ravelto-part-a1B2c3", false}, // a folder the plan does not touch
-        {".ravelto-part-a1B2c", false},       // not our pattern: too short
-        {".ravelto-part-a1B2c3x", false},     // too long
-        {".ravelto-part-a1-2c3", false},      // not one of mkstemp's letters
-        {"x.ravelto-part-a1B2c3", false},
-        {".a.dll.part-a1B2c3", false},
+        {".ravelto-part-a1B2c", false},        // not our pattern: too short
+        {".ravelto-part-a1B2c3x", false},      // too long
+        {".ravelto-part-a1-2c3", false},       // not one of mkstemp's letters
+        {"x.ravelto-part-a1B2c3", false},      {".a.dll.part-a1B2c3", false},
     };
     for (const Leftover& l : leftovers)
         m_folder.Write(l.path, "left over");
@@ -236,14 +235,16 @@ TEST_F(WorkerFaultTest, StopIsHeardInEveryPhase)
         }
         UpdateRun run;
         ASSERT_TRUE(run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {}, 1, installed))));
-        ASSERT_TRUE(RunLoopUntil([&run] {
-            for (const Notification& n : run.window.Received())
-            {
-                if (n.text == U8("开始清理文件..r1.dat"))
-                    return true;
-            }
-            return false;
-        }, kWorkerPatience));
+        ASSERT_TRUE(RunLoopUntil(
+            [&run] {
+                for (const Notification& n : run.window.Received())
+                {
+                    if (n.text == U8("开始清理文件..r1.dat"))
+                        return true;
+                }
+                return false;
+            },
+            kWorkerPatience));
         run.context.StopAllWorkers();
         int left = 0;
         for (int i = 0; i < 200; ++i)
@@ -256,14 +257,16 @@ TEST_F(WorkerFaultTest, StopIsHeardInEveryPhase)
         UpdateRun run;
         ManifestFile file("s.dat", Fingerprint::OfBytes("x"), "\\", m_server.Url("/stalled-body"), "5000");
         ASSERT_TRUE(run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
-        ASSERT_TRUE(RunLoopUntil([&run, &stall] {
-            for (const Notification& n : run.window.Received())
-            {
-                if (n.text == "-1")
-                    return stall.Holding();
-            }
-            return false;
-        }, kWorkerPatience));
+        ASSERT_TRUE(RunLoopUntil(
+            [&run, &stall] {
+                for (const Notification& n : run.window.Received())
+                {
+                    if (n.text == "-1")
+                        return stall.Holding();
+                }
+                return false;
+            },
+            kWorkerPatience));
         run.context.StopAllWorkers();
         EXPECT_TRUE(stall.Holding()) << "the worker was gone while the server still held the body";
         EXPECT_EQ(ReadFileBytes(target), "old");
@@ -276,11 +279,12 @@ TEST_F(WorkerFaultTest, StreamThatGetsNoStatusInTimeIsAskedForAgain)
 {
     Stall stall;
     std::atomic<int> requests(0);
-    m_server.Server().Get("/silent", [&requests, hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
-        if (++requests == 1)
-            hold.Hold();
-        res.set_content("late", "application/octet-stream");
-    });
+    m_server.Server().Get("/silent",
+                          [&requests, hold = stall.Share()](const httplib::Request&, httplib::Response& res) {
+                              if (++requests == 1)
+                                  hold.Hold();
+                              res.set_content("late", "application/octet-stream");
+                          });
     UpdaterSettings settings = GetUpdaterSettings();
     settings.pacing.pollMs = 30;
     settings.pacing.openWaitMs = 100;

@@ -1,6 +1,5 @@
 #include "WorkerFixture.h"
 
-
 #include "platform/Process.h"
 #include "update/Fingerprint.h"
 #include "update/ProgramFolder.h"
@@ -30,9 +29,7 @@ void WindowDouble::React(const Notification& notification)
 {
     switch (notification.code)
     {
-    case NotifyOpenDownload:
-        OpenDownload(notification.text);
-        break;
+    case NotifyOpenDownload: OpenDownload(notification.text); break;
     case NotifyCloseMain:
         if (const ProcessId id = FindProcessByPath(ProgramFolder + "/" + m_mainName))
             RequestProcessQuit(id);
@@ -43,9 +40,7 @@ void WindowDouble::React(const Notification& notification)
         if (FindProcessByPath(ProgramFolder + "/" + m_mainName) == 0)
             m_context->SetMainClosed();
         break;
-    case NotifyRestart:
-        m_restarted = true;
-        break;
+    case NotifyRestart: m_restarted = true; break;
     }
     if (m_observer)
         m_observer(notification);
@@ -96,7 +91,8 @@ ManifestFile WorkerTest::Served(const std::string& name, const std::string& cont
     m_server.Server().Get(path, [content](const httplib::Request&, httplib::Response& res) {
         res.set_content(content, "application/octet-stream");
     });
-    return ManifestFile(name, Fingerprint::OfBytes(content), usepath, m_server.Url(path), std::to_string(content.size()));
+    return ManifestFile(name, Fingerprint::OfBytes(content), usepath, m_server.Url(path),
+                        std::to_string(content.size()));
 }
 
 std::vector<Notification> WorkerTest::WithCode(int code) const

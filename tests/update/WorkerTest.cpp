@@ -39,7 +39,8 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
         Served("change.dll", "after", "\\lib\\"),
         Served("x.dat", big, "\\deep\\new\\"),
     };
-    const std::vector<ManifestFile> installed = {{"keep.dll", "hk"}, {"old.dll", "ho"}, {"change.dll", "hc", "\\lib\\"}};
+    const std::vector<ManifestFile> installed = {
+        {"keep.dll", "hk"}, {"old.dll", "ho"}, {"change.dll", "hc", "\\lib\\"}};
 
     TraceCapture traces;
     ASSERT_TRUE(RunUpdate(AnswerJson(1, latest, 1, installed)));
@@ -53,7 +54,8 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
     EXPECT_EQ(m_run.context.GetDownloadStream(), nullptr);
 
     EXPECT_EQ(WithCode(NotifyResetGauge),
-              (std::vector<Notification>{{-1, U8("开始检查文件")}, {-1, U8("开始清理文件")}, {-1, U8("开始清理文件..old.dll")}}));
+              (std::vector<Notification>{
+                  {-1, U8("开始检查文件")}, {-1, U8("开始清理文件")}, {-1, U8("开始清理文件..old.dll")}}));
     EXPECT_EQ(RequestedFiles(), (std::vector<wxString>{"change.dll", "x.dat"}));
     EXPECT_EQ(WithCode(NotifyRestart), (std::vector<Notification>{{-5, U8("完成")}}));
 
@@ -95,11 +97,15 @@ TEST_F(WorkerTest, ProgressFollowsTheAnnouncedSize)
         int lastCode;
         bool failed;
     };
-    const SizeCase cases[] = {{"3000", 3000, 100, false}, {"6000", 3000, 50, false}, {"0", 3000, 0, false},
-                              {"", 3000, 0, false}, {" +3000 bytes", 3000, 100, false},
+    const SizeCase cases[] = {{"3000", 3000, 100, false},
+                              {"6000", 3000, 50, false},
+                              {"0", 3000, 0, false},
+                              {"", 3000, 0, false},
+                              {" +3000 bytes", 3000, 100, false},
                               // A body longer than announced is cut off at
                               // the byte that shows it.
-                              {"1500", 3000, 100, true}, {"1", 22000000, 200, true}};
+                              {"1500", 3000, 100, true},
+                              {"1", 22000000, 200, true}};
     for (const SizeCase& c : cases)
     {
         SCOPED_TRACE(c.size);
@@ -248,14 +254,16 @@ TEST_F(WorkerTest, StopDuringADownloadLeavesTheOldFile)
     file.url = m_server.Url("/slow");
     file.size = "200000";
     ASSERT_TRUE(m_run.context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {file}, 0, {}))));
-    ASSERT_TRUE(RunLoopUntil([this] {
-        for (const Notification& n : m_run.window.Received())
-        {
-            if (n.text == "-1")
-                return true;
-        }
-        return false;
-    }, kWorkerPatience));
+    ASSERT_TRUE(RunLoopUntil(
+        [this] {
+            for (const Notification& n : m_run.window.Received())
+            {
+                if (n.text == "-1")
+                    return true;
+            }
+            return false;
+        },
+        kWorkerPatience));
     m_run.context.StopAllWorkers();
     EXPECT_EQ(ReadFileBytes(target), "old content");
     EXPECT_TRUE(TemporaryFiles(m_folder.Path()).empty());

@@ -46,6 +46,5 @@ std::string AccessLogLine(const httplib::Request& request, const httplib::Respon
     std::snprintf(took, sizeof took, "%.6f", std::chrono::duration<double>(taken).count());
     return (request.remote_addr.empty() ? "-" : request.remote_addr) + " - - [" + stamp + "] \"" +
            Escaped(request.method + " " + request.target + " " + request.version) + "\" " +
-           std::to_string(response.status) + " " + (length.empty() || length == "0" ? "-" : length) + " " + took +
-           "\n";
+           std::to_string(response.status) + " " + (length.empty() || length == "0" ? "-" : length) + " " + took + "\n";
 }

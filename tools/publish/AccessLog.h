@@ -15,7 +15,10 @@
 class AccessLog
 {
 public:
-    explicit AccessLog(std::ostream& out) : m_out(out) {}
+    explicit AccessLog(std::ostream& out)
+        : m_out(out)
+    {
+    }
 
     void Write(const httplib::Request& request, const httplib::Response& response,
                std::chrono::steady_clock::duration taken);

@@ -35,8 +35,7 @@ const std::string& AnswerSignatures::For(const std::string& version) const
     return found != byVersion.end() ? found->second : fallback;
 }
 
-int SignServiceContent(const std::map<std::string, std::string>& options, ServiceContent& content,
-                       std::ostream& err)
+int SignServiceContent(const std::map<std::string, std::string>& options, ServiceContent& content, std::ostream& err)
 {
     const auto keyOption = options.find(kSigningKeyOption);
     const auto daysOption = options.find(kExpiresInOption);
@@ -73,12 +72,17 @@ std::string NginxSignatureLocations(const AnswerSignatures& signatures)
     if (signatures.IsEmpty())
         return std::string();
     const std::string fallback = kUnknownVersionSignatureFile;
-    return std::string("    location ") + kSignaturePath + " {\n"
+    return std::string("    location ") + kSignaturePath +
+           " {\n"
            "        types { }\n"
            "        default_type text/plain;\n"
-           "        try_files $uri /" + fallback + ";\n"
+           "        try_files $uri /" +
+           fallback +
+           ";\n"
            "    }\n"
-           "    location = /" + fallback + " {\n"
+           "    location = /" +
+           fallback +
+           " {\n"
            "        internal;\n"
            "        types { }\n"
            "        default_type text/plain;\n"

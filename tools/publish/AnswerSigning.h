@@ -34,8 +34,7 @@ extern const char* const kExpiresInOption;
 // Signs every answer of the content when the options ask for it. Returns
 // the exit status so far: 0 fine (also when nothing is signed), 1 the key
 // cannot be used, 2 the options are wrong; one line on err when not 0.
-int SignServiceContent(const std::map<std::string, std::string>& options, ServiceContent& content,
-                       std::ostream& err);
+int SignServiceContent(const std::map<std::string, std::string>& options, ServiceContent& content, std::ostream& err);
 
 // In a static tree: the signature for any other version, below the tree's
 // root, and the nginx locations that serve the signatures (empty text when

@@ -6,8 +6,14 @@
 
 ProgressLine::ProgressLine(std::ostream& out, bool terminal, Pacing pacing, std::string verb, std::size_t files,
                            std::uint64_t bytes)
-    : m_out(out), m_terminal(terminal), m_pacing(pacing), m_verb(std::move(verb)), m_files(files), m_bytes(bytes),
-      m_start(Clock::now()), m_next(m_start + pacing.first)
+    : m_out(out)
+    , m_terminal(terminal)
+    , m_pacing(pacing)
+    , m_verb(std::move(verb))
+    , m_files(files)
+    , m_bytes(bytes)
+    , m_start(Clock::now())
+    , m_next(m_start + pacing.first)
 {
 }
 
@@ -35,9 +41,8 @@ void ProgressLine::Show(std::size_t filesDone, std::uint64_t bytesDone, Clock::t
 {
     const double seconds = std::chrono::duration<double>(now - m_start).count();
     const auto rate = static_cast<std::uint64_t>(seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0);
-    const std::string line = m_verb + " " + std::to_string(filesDone) + " of " + std::to_string(m_files) +
-                             " files, " + ByteCount(bytesDone) + " of " + ByteCount(m_bytes) + ", " +
-                             ByteCount(rate) + "/s";
+    const std::string line = m_verb + " " + std::to_string(filesDone) + " of " + std::to_string(m_files) + " files, " +
+                             ByteCount(bytesDone) + " of " + ByteCount(m_bytes) + ", " + ByteCount(rate) + "/s";
     // On a terminal the line is redrawn in place and cleared to its end,
     // since a shorter line would leave the tail of the longer one.
     if (m_terminal)
@@ -58,7 +63,10 @@ std::string ByteCount(std::uint64_t bytes)
         ++unit;
     }
     char text[32];
-    std::snprintf(text, sizeof text, unit == 0 || value >= 100 ? "%.0f %s" : value >= 10 ? "%.1f %s" : "%.2f %s",
+    std::snprintf(text, sizeof text,
+                  unit == 0 || value >= 100 ? "%.0f %s"
+                  : value >= 10             ? "%.1f %s"
+                                            : "%.2f %s",
                   value, units[unit]);
     return text;
 }

@@ -174,8 +174,9 @@ std::string ParseArguments(const CommandSpec& command, const std::vector<std::st
             return name + " takes no value";
         if (spec->value != nullptr && equals == std::string::npos && i + 1 == args.size())
             return name + " lacks its value (" + spec->value + ")";
-        given.options[name] =
-            spec->value == nullptr ? std::string() : equals != std::string::npos ? arg.substr(equals + 1) : args[++i];
+        given.options[name] = spec->value == nullptr        ? std::string()
+                              : equals != std::string::npos ? arg.substr(equals + 1)
+                                                            : args[++i];
     }
     for (const OptionSpec& option : command.options)
     {
@@ -291,8 +292,7 @@ int Serve(const Invocation& given, Session& session)
     if (!given.Has("--quiet"))
         service.LogRequestsTo(session.out);
     service.LogProblemsTo(session.err);
-    session.out << "listening on " << listening << ", newest version " << store.Newest().version << "\n"
-                << std::flush;
+    session.out << "listening on " << listening << ", newest version " << store.Newest().version << "\n" << std::flush;
     session.runUntilStopped(service);
     return 0;
 }

@@ -25,7 +25,10 @@ const char* const kReleasesFile = "releases.json";
 class StoreScanner
 {
 public:
-    explicit StoreScanner(ReleaseStore& store) : m_store(store) {}
+    explicit StoreScanner(ReleaseStore& store)
+        : m_store(store)
+    {
+    }
 
     bool FindRoot();
     void ReadReleaseList();
@@ -230,8 +233,9 @@ void StoreScanner::WarnOfFilesEveryInstallationLoses()
     for (const auto& [name, holding] : olderHolding)
     {
         if (holding == releases.size() - 1 && newest.count(name) == 0)
-            Warning(m_store.Newest().version, "lacks " + lastPath[name] +
-                                                  ", which every older release has; updaters delete it from every installation");
+            Warning(m_store.Newest().version,
+                    "lacks " + lastPath[name] +
+                        ", which every older release has; updaters delete it from every installation");
     }
 }
 

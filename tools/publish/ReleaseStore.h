@@ -18,10 +18,7 @@ struct FileStamp
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
 
-    bool operator==(const FileStamp& other) const
-    {
-        return size == other.size && modifiedNs == other.modifiedNs;
-    }
+    bool operator==(const FileStamp& other) const { return size == other.size && modifiedNs == other.modifiedNs; }
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 

@@ -130,7 +130,8 @@ ServiceContent BuildServiceContent(const ReleaseStore& store, const BaseUrl& bas
             content.answers[release.version] = Write(answer);
         }
         for (const StoredFile& file : release.files)
-            content.files[UnescapedPath(base, release, file)] = ServedFile{store.PathOf(release, file), file.size, file.stamp};
+            content.files[UnescapedPath(base, release, file)] =
+                ServedFile{store.PathOf(release, file), file.size, file.stamp};
     }
     return content;
 }

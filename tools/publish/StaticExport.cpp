@@ -28,16 +28,16 @@ bool WriteBytes(const fs::path& path, const std::string& bytes)
 class FilePlacer
 {
 public:
-    explicit FilePlacer(const ExportOptions& options) : m_options(options) {}
+    explicit FilePlacer(const ExportOptions& options)
+        : m_options(options)
+    {
+    }
 
     // Empty text when the file is in place.
     std::string Place(const ReleaseStore& store, const Release& release, const StoredFile& file, const fs::path& to);
 
 private:
-    bool Link(const fs::path& from, const fs::path& to) const
-    {
-        return ::link(from.c_str(), to.c_str()) == 0;
-    }
+    bool Link(const fs::path& from, const fs::path& to) const { return ::link(from.c_str(), to.c_str()) == 0; }
     bool Copy(int from, const fs::path& to);
     void Placed(std::uint64_t bytes)
     {
@@ -136,10 +136,13 @@ std::string ListenLine(const BaseUrl& base)
     const bool hasPort = colon != std::string::npos && authority.find(']', colon) == std::string::npos;
     const std::string port = hasPort ? authority.substr(colon + 1) : (https ? "443" : "80");
     const std::string host = hasPort ? authority.substr(0, colon) : authority;
-    std::string lines = "    listen " + port + (https ? " ssl" : "") + ";\n"
-                        "    server_name " + host + ";\n";
+    std::string lines = "    listen " + port + (https ? " ssl" : "") +
+                        ";\n"
+                        "    server_name " +
+                        host + ";\n";
     if (https)
-        lines += "    # Fill in the certificate of " + host + ".\n"
+        lines += "    # Fill in the certificate of " + host +
+                 ".\n"
                  "    ssl_certificate     /etc/ssl/certs/CHANGE-ME.pem;\n"
                  "    ssl_certificate_key /etc/ssl/private/CHANGE-ME.key;\n";
     return lines;
@@ -152,22 +155,28 @@ std::string NginxServerBlock(const BaseUrl& base, const fs::path& root, const An
     const std::string answers = kAnswerPath;
     return "# The Ravelto update service as a static tree.\n"
            "server {\n" +
-           ListenLine(base) +
-           "    root " + Quoted(root.string()) + ";\n"
+           ListenLine(base) + "    root " + Quoted(root.string()) +
+           ";\n"
            "    autoindex off;\n"
            "\n"
-           "    location " + answers + " {\n"
+           "    location " +
+           answers +
+           " {\n"
            "        types { }\n"
            "        default_type application/json;\n"
-           "        try_files $uri /" + kUnknownVersionFile + ";\n"
+           "        try_files $uri /" +
+           kUnknownVersionFile +
+           ";\n"
            "    }\n"
-           "    location = /" + kUnknownVersionFile + " {\n"
+           "    location = /" +
+           kUnknownVersionFile +
+           " {\n"
            "        internal;\n"
            "        types { }\n"
            "        default_type application/json;\n"
            "    }\n" +
-           NginxSignatureLocations(signatures) +
-           "    location " + base.path + "/files/ {\n"
+           NginxSignatureLocations(signatures) + "    location " + base.path +
+           "/files/ {\n"
            "        types { }\n"
            "        default_type application/octet-stream;\n"
            "        try_files $uri =404;\n"

@@ -85,8 +85,8 @@ void UpdateService::SendFile(const ServedFile& file, httplib::Response& response
         file.size, kFileType,
         [descriptor](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             char buffer[65536];
-            const ssize_t got = ::pread(descriptor, buffer, std::min(length, sizeof buffer),
-                                        static_cast<off_t>(offset));
+            const ssize_t got =
+                ::pread(descriptor, buffer, std::min(length, sizeof buffer), static_cast<off_t>(offset));
             // A file that shrank since the start cannot fill its announced
             // length; ending the connection tells the client so.
             return got > 0 && sink.write(buffer, static_cast<std::size_t>(got));
@@ -100,7 +100,8 @@ void UpdateService::ReportChanged(const ServedFile& file)
     if (m_problems == nullptr || !m_reported.insert(file.path).second)
         return;
     *m_problems << file.path << ": changed since serve started, so it no longer matches its manifest and gets 503; "
-                << "restart serve (or export again) to publish it\n" << std::flush;
+                << "restart serve (or export again) to publish it\n"
+                << std::flush;
 }
 
 UpdateService::UpdateService(std::size_t threads)

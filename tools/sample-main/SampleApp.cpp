@@ -18,7 +18,8 @@ public:
         const wxString version = ReadVersion(argv.GetArguments(), wxStandardPaths::Get().GetExecutablePath());
         SampleFrame* frame = new SampleFrame(version);
         frame->Show(true);
-        std::printf("Ravelto.exe %s running, pid %ld\n", static_cast<const char*>(version.utf8_str()), static_cast<long>(getpid()));
+        std::printf("Ravelto.exe %s running, pid %ld\n", static_cast<const char*>(version.utf8_str()),
+                    static_cast<long>(getpid()));
         std::fflush(stdout);
         return true;
     }

@@ -31,9 +31,9 @@ wxBEGIN_EVENT_TABLE(SampleFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 SampleFrame::SampleFrame(const wxString& version)
-    : wxFrame(nullptr, wxID_ANY, "Ravelto " + version, wxDefaultPosition, wxSize(360, 200)),
-      m_version(version),
-      m_signalTimer(this, ID_SIGNAL_TIMER)
+    : wxFrame(nullptr, wxID_ANY, "Ravelto " + version, wxDefaultPosition, wxSize(360, 200))
+    , m_version(version)
+    , m_signalTimer(this, ID_SIGNAL_TIMER)
 {
     wxPanel* panel = new wxPanel(this);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -52,7 +52,8 @@ void SampleFrame::OnSignalTimer(wxTimerEvent&)
     if (!QuitRequested())
         return;
     m_signalTimer.Stop();
-    std::printf("Ravelto.exe %s quitting on SIGTERM, pid %ld\n", static_cast<const char*>(m_version.utf8_str()), static_cast<long>(getpid()));
+    std::printf("Ravelto.exe %s quitting on SIGTERM, pid %ld\n", static_cast<const char*>(m_version.utf8_str()),
+                static_cast<long>(getpid()));
     std::fflush(stdout);
     Close(true);
 }

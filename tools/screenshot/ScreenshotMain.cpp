@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     }
     wxString error;
     wxImage image;
-    const bool waited = settled ? CaptureSettled(window, before, image, error) : (image = CaptureX(window, error)).IsOk();
+    const bool waited =
+        settled ? CaptureSettled(window, before, image, error) : (image = CaptureX(window, error)).IsOk();
     if (image.IsOk() && !image.SaveFile(wxString::FromUTF8(outPath), wxBITMAP_TYPE_PNG))
     {
         std::fprintf(stderr, "cannot write %s\n", outPath);

@@ -41,10 +41,9 @@ wxString ImageProbe::Decode(const wxString& name, wxImage& image) const
     std::string bytes;
     if (!m_package.ReadFile(name, SkinPackageReader::MaxImageBytes, bytes))
     {
-        return m_package.HasFile(name)
-                   ? wxString::Format("holds more than the %lu bytes the updater reads",
-                                      static_cast<unsigned long>(SkinPackageReader::MaxImageBytes))
-                   : wxString("is not in the package");
+        return m_package.HasFile(name) ? wxString::Format("holds more than the %lu bytes the updater reads",
+                                                          static_cast<unsigned long>(SkinPackageReader::MaxImageBytes))
+                                       : wxString("is not in the package");
     }
     if (!SkinImageLimits::Fits(bytes))
         return wxString::Format("is larger than the %d pixels a side the updater loads", maxSide);
@@ -100,8 +99,8 @@ wxString Describe(const wxSize& size)
     return wxString::Format("%d x %d", size.x, size.y);
 }
 
-void CheckPlacement(const CheckContext& context, const wxXmlNode* element, const wxString& what,
-                    const wxRect& rect, const BodyArea& body)
+void CheckPlacement(const CheckContext& context, const wxXmlNode* element, const wxString& what, const wxRect& rect,
+                    const BodyArea& body)
 {
     if (body.size.x <= 0 || body.size.y <= 0)
         return;
@@ -112,7 +111,7 @@ void CheckPlacement(const CheckContext& context, const wxXmlNode* element, const
     }
     else if (rect.Intersects(body.titleBar))
     {
-        context.Warning(element, wxString::Format("%s at %s overlaps the title bar of %s (%s)", what,
-                                                  Describe(rect), body.frameName, Describe(body.titleBar)));
+        context.Warning(element, wxString::Format("%s at %s overlaps the title bar of %s (%s)", what, Describe(rect),
+                                                  body.frameName, Describe(body.titleBar)));
     }
 }

@@ -84,7 +84,7 @@ void CheckLayoutFile(const CheckContext& context, const wxXmlNode* frame, const 
 void CheckTitleFont(const CheckContext& context, const wxXmlNode* frame);
 // A rectangle placed inside the body: outside is an error, across the
 // title bar a warning.
-void CheckPlacement(const CheckContext& context, const wxXmlNode* element, const wxString& what,
-                    const wxRect& rect, const BodyArea& body);
+void CheckPlacement(const CheckContext& context, const wxXmlNode* element, const wxString& what, const wxRect& rect,
+                    const BodyArea& body);
 
 #endif

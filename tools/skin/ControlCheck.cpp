@@ -20,9 +20,9 @@ void CheckControl(const CheckContext& context, const wxXmlNode* entry, const Ski
         const wxImage image = context.images.Load(*names[slot], entry, label + " " + attribute + " image");
         if (sized && image.IsOk() && image.GetSize() != size)
         {
-            context.Warning(entry, wxString::Format("%s %s image \"%s\" is %s, its size says %s; it is stretched",
-                                                    label, attribute, *names[slot], Describe(image.GetSize()),
-                                                    Describe(size)));
+            context.Warning(entry,
+                            wxString::Format("%s %s image \"%s\" is %s, its size says %s; it is stretched", label,
+                                             attribute, *names[slot], Describe(image.GetSize()), Describe(size)));
         }
     }
     if (skin.x >= 0 && skin.y >= 0 && sized)

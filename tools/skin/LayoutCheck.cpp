@@ -72,7 +72,8 @@ void CheckLayoutFile(const CheckContext& context, const wxXmlNode* frame, const 
     }
     const wxString text = SkinPackageReader::DecodeLayoutText(bytes);
     if (text.StartsWith(wxString(wxUniChar(0xFEFF))))
-        context.findings.Error(fileName, TextPlace{1, 1}, "starts with a byte-order mark, which the builder reads as text");
+        context.findings.Error(fileName, TextPlace{1, 1},
+                               "starts with a byte-order mark, which the builder reads as text");
 
     LogCollector builderLog;
     wxGuiBuilder builder(text);
@@ -85,8 +86,8 @@ void CheckLayoutFile(const CheckContext& context, const wxXmlNode* frame, const 
         TextPlace place;
         wxString rest = message;
         long row = 0, column = 0;
-        if (positioned.Matches(message) && positioned.GetMatch(message, 1).ToLong(&row)
-            && positioned.GetMatch(message, 2).ToLong(&column))
+        if (positioned.Matches(message) && positioned.GetMatch(message, 1).ToLong(&row) &&
+            positioned.GetMatch(message, 2).ToLong(&column))
         {
             place = TextPlace{static_cast<int>(row), static_cast<int>(column)};
             rest = positioned.GetMatch(message, 3);
@@ -110,7 +111,8 @@ wxString FamilyFor(const wxString& name)
     Pattern wanted(FcPatternCreate());
     if (!wanted)
         return wxString();
-    FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(static_cast<const char*>(name.utf8_str())));
+    FcPatternAddString(wanted.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(static_cast<const char*>(name.utf8_str())));
     FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
     FcDefaultSubstitute(wanted.get());
     FcResult result = FcResultNoMatch;

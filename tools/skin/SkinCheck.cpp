@@ -16,8 +16,8 @@ namespace
 bool Mentions(const wxXmlNode* element, const wxXmlNode* parent, const wxString& name)
 {
     if (!parent)
-        return (element->GetName() == "SimpleFrame" || element->GetName() == "Frame")
-               && element->GetAttribute("name") == name;
+        return (element->GetName() == "SimpleFrame" || element->GetName() == "Frame") &&
+               element->GetAttribute("name") == name;
     const SkinControlGroup* group = SkinPackageReader::FindGroup(parent->GetName());
     return group && SkinPackageReader::EntryLabel(element->GetName(), *group) == name;
 }
@@ -77,9 +77,9 @@ void CheckUpdaterControl(const CheckContext& context, const wxString& label, Ski
     const ControlSkin* skin = context.skins.FindControlSkin(label);
     if (context.skins.FindSimpleFrameSkin(label) || context.skins.FindFrameSkin(label))
     {
-        context.Error(FindElement(root, label),
-                      wxString::Format("\"%s\" names a frame skin; the updater's control of that name gets no skin",
-                                       label));
+        context.Error(
+            FindElement(root, label),
+            wxString::Format("\"%s\" names a frame skin; the updater's control of that name gets no skin", label));
     }
     else if (!skin)
         context.Error(root, wxString::Format("the updater needs an entry \"%s\" in %s", label, group));
@@ -111,8 +111,8 @@ void CheckTransparency(const CheckContext& context)
     const wxColour colour = context.skins.GetTransparentColour();
     if (!context.images.AnyHolds(colour))
     {
-        context.Warning(element, wxString::Format("the transparency colour %d,%d,%d occurs in no image",
-                                                  colour.Red(), colour.Green(), colour.Blue()));
+        context.Warning(element, wxString::Format("the transparency colour %d,%d,%d occurs in no image", colour.Red(),
+                                                  colour.Green(), colour.Blue()));
     }
 }
 } // namespace

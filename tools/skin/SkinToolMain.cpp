@@ -25,11 +25,10 @@ const int UsageStatus = 2;
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: ravelto-skin check PACKAGE [--for-updater]\n"
-                 "       ravelto-skin preview PACKAGE OUT.png [--state normal|over|pressed|disabled]\n"
-                 "                            [--label TEXT] [--gauge PERCENT] [--sheet SHEET.png]\n"
-                 "       ravelto-skin preview PACKAGE OUT.png --frame NAME\n");
+    std::fprintf(stderr, "usage: ravelto-skin check PACKAGE [--for-updater]\n"
+                         "       ravelto-skin preview PACKAGE OUT.png [--state normal|over|pressed|disabled]\n"
+                         "                            [--label TEXT] [--gauge PERCENT] [--sheet SHEET.png]\n"
+                         "       ravelto-skin preview PACKAGE OUT.png --frame NAME\n");
     return UsageStatus;
 }
 

@@ -26,8 +26,8 @@ unsigned long XidOf(wxTopLevelWindow* window)
 
 bool SamePicture(const wxImage& a, const wxImage& b)
 {
-    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
-           && std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
 }
 
 // Opaque where the window's outline (its X shape) covers, transparent

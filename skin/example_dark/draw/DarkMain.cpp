@@ -25,8 +25,8 @@ bool WriteBytes(const wxString& path, const char* bytes, size_t length)
 
 int Draw(const wxString& folder)
 {
-    if (!wxFileName::Mkdir(folder + "/images", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)
-        || !wxFileName::Mkdir(folder + "/layout", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (!wxFileName::Mkdir(folder + "/images", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL) ||
+        !wxFileName::Mkdir(folder + "/layout", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return 1;
     DarkImages images;
     DrawWindowImages(images);
@@ -39,8 +39,8 @@ int Draw(const wxString& folder)
     // Layout files are UTF-16LE without a byte-order mark.
     const wxString layout = DarkDialogLayout();
     const wxCharBuffer utf16 = layout.mb_str(wxMBConvUTF16LE());
-    ok = ok && WriteBytes(folder + "/skin.xml", xml.data(), xml.size())
-         && WriteBytes(folder + "/layout/dialog.lay", utf16.data(), layout.length() * 2);
+    ok = ok && WriteBytes(folder + "/skin.xml", xml.data(), xml.size()) &&
+         WriteBytes(folder + "/layout/dialog.lay", utf16.data(), layout.length() * 2);
     if (!ok)
         std::fprintf(stderr, "could not write the skin into %s\n", static_cast<const char*>(folder.utf8_str()));
     return ok ? 0 : 1;

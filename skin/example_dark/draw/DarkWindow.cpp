@@ -83,11 +83,13 @@ void DrawWindowImages(DarkImages& images)
     images["images/button_over.png"] = ButtonLook(body, wxColour(94, 234, 212), Teal, Night);
     images["images/button_pressed.png"] = ButtonLook(body, TealDark, TealDeep, Snow);
     images["images/button_disabled.png"] = ButtonLook(body, Track, Track, Mist);
-    images["images/gauge_track.png"] = PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
-        FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Track, Track});
-    });
+    images["images/gauge_track.png"] =
+        PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
+            FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Track, Track});
+        });
     // Stretched sideways to the progress: every column looks the same.
-    images["images/gauge_fill.png"] = PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
-        FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Teal, TealDeep});
-    });
+    images["images/gauge_fill.png"] =
+        PaintOnBody(body, Gauge, KeyColour, [](wxGraphicsContext& gc, double w, double h) {
+            FillRoundedRect(gc, wxRect2DDouble(0, 0, w, h), 0, {Teal, TealDeep});
+        });
 }

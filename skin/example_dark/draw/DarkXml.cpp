@@ -26,8 +26,8 @@ wxString Box(const char* element, const wxString& stem, const wxRect& r, const w
 {
     return wxString::Format("    <%s measure=\"%s\"%s normal=\"images/%s_normal.png\" over=\"images/%s_over.png\""
                             " pressed=\"images/%s_pressed.png\"/>\n",
-                            element, Measure(r), anchor.empty() ? wxString() : " relate_to=\"" + anchor + "\"",
-                            stem, stem, stem);
+                            element, Measure(r), anchor.empty() ? wxString() : " relate_to=\"" + anchor + "\"", stem,
+                            stem, stem);
 }
 
 const char* const TitleFont =
@@ -44,21 +44,17 @@ wxString DarkSkinXml()
            "and a default look for every control kind.\">\n"
         << "  <SimpleFrame name=\"PlayerFrame\" movable=\"yes\" skin=\"images/window_body.png\">\n"
         << "    <titleposition placement=\"left\"/>\n"
-        << TitleFont
-        << "    <titlebar measure=\"" << Measure(TitleBar) << "\"/>\n"
+        << TitleFont << "    <titlebar measure=\"" << Measure(TitleBar) << "\"/>\n"
         << "    <client_area measure=\"" << Measure(ClientArea) << "\"/>\n"
-        << Box("closebox", "close", CloseBox) << Box("minimizebox", "minimize", MinimizeBox)
-        << "  </SimpleFrame>\n"
+        << Box("closebox", "close", CloseBox) << Box("minimizebox", "minimize", MinimizeBox) << "  </SimpleFrame>\n"
         << "  <Frame name=\"DialogFrame\" movable=\"yes\" guibuilder=\"layout/dialog.lay\">\n";
-    for (const char* piece : {"top_left", "top", "top_right", "left", "body", "right", "bottom_left", "bottom",
-                              "bottom_right"})
+    for (const char* piece :
+         {"top_left", "top", "top_right", "left", "body", "right", "bottom_left", "bottom", "bottom_right"})
         xml << wxString::Format("    <%s skin=\"images/dialog_%s.png\"/>\n", piece, piece);
     xml << "    <titleposition placement=\"left\"/>\n"
-        << TitleFont
-        << wxString::Format("    <titlebar height=\"%d\"/>\n", DialogHeader)
+        << TitleFont << wxString::Format("    <titlebar height=\"%d\"/>\n", DialogHeader)
         << Box("closebox", "dialog_close", DialogClose, "top")
-        << Box("minimizebox", "dialog_minimize", DialogMinimize, "top")
-        << "  </Frame>\n"
+        << Box("minimizebox", "dialog_minimize", DialogMinimize, "top") << "  </Frame>\n"
         << "  <Buttons>\n"
         << "    <default" << States("button", "normal", "pressed") << "/>\n"
         << "    <button_up pos=\"" << Pair(Button.x, Button.y) << "\" size=\"" << Pair(Button.width, Button.height)

@@ -25,7 +25,8 @@ wxImage ButtonState(const wxImage& body, const ButtonLook& look)
         const double top = look.pressed ? 1.5 : 0.5;
         const wxRect2DDouble r(0.5, top, w - 1, h - 2);
         if (look.raised)
-            FillRoundedRect(gc, wxRect2DDouble(0.5, 1.5, w - 1, h - 2), 6, {wxColour(15, 23, 42, 28), wxColour(15, 23, 42, 50)});
+            FillRoundedRect(gc, wxRect2DDouble(0.5, 1.5, w - 1, h - 2), 6,
+                            {wxColour(15, 23, 42, 28), wxColour(15, 23, 42, 50)});
         FillRoundedRect(gc, r, 6, look.fill);
         if (look.raised)
             DrawLine(gc, 5, top + 1, w - 5, top + 1, wxColour(255, 255, 255, 70), 1.0);
@@ -37,7 +38,11 @@ wxImage ButtonState(const wxImage& body, const ButtonLook& look)
     });
 }
 
-enum class Glyph { Close, Minimize };
+enum class Glyph
+{
+    Close,
+    Minimize
+};
 
 wxImage BoxState(const wxImage& body, const wxRect& where, Glyph glyph, const wxColour* back, const wxColour& ink)
 {
@@ -57,7 +62,8 @@ wxImage BoxState(const wxImage& body, const wxRect& where, Glyph glyph, const wx
     });
 }
 
-StateImages Box(const wxImage& body, const wxRect& where, Glyph glyph, const wxColour& over, const wxColour& pressed, const wxColour& activeInk)
+StateImages Box(const wxImage& body, const wxRect& where, Glyph glyph, const wxColour& over, const wxColour& pressed,
+                const wxColour& activeInk)
 {
     StateImages images;
     images.normal = BoxState(body, where, glyph, nullptr, Palette::GlyphInk);
@@ -70,10 +76,14 @@ StateImages Box(const wxImage& body, const wxRect& where, Glyph glyph, const wxC
 StateImages DrawButton(const wxImage& body)
 {
     StateImages images;
-    images.normal = ButtonState(body, {{Palette::BrandLight, Palette::Brand}, Palette::BrandDark, *wxWHITE, true, false});
-    images.over = ButtonState(body, {{wxColour(112, 170, 255), wxColour(59, 123, 245)}, Palette::Brand, *wxWHITE, true, false});
-    images.pressed = ButtonState(body, {{Palette::BrandDark, Palette::BrandDeep}, Palette::BrandDeep, wxColour(226, 236, 255), false, true});
-    images.disabled = ButtonState(body, {{Palette::Track, Palette::Disabled}, Palette::Disabled, wxColour(148, 163, 184), false, false});
+    images.normal =
+        ButtonState(body, {{Palette::BrandLight, Palette::Brand}, Palette::BrandDark, *wxWHITE, true, false});
+    images.over =
+        ButtonState(body, {{wxColour(112, 170, 255), wxColour(59, 123, 245)}, Palette::Brand, *wxWHITE, true, false});
+    images.pressed = ButtonState(
+        body, {{Palette::BrandDark, Palette::BrandDeep}, Palette::BrandDeep, wxColour(226, 236, 255), false, true});
+    images.disabled = ButtonState(
+        body, {{Palette::Track, Palette::Disabled}, Palette::Disabled, wxColour(148, 163, 184), false, false});
     return images;
 }
 

@@ -17,9 +17,9 @@ namespace
 {
 bool SaveStates(const StateImages& images, const wxString& folder, const wxString& stem)
 {
-    bool ok = SavePng(images.normal, folder + stem + "_normal.png")
-              && SavePng(images.over, folder + stem + "_over.png")
-              && SavePng(images.pressed, folder + stem + "_pressed.png");
+    bool ok = SavePng(images.normal, folder + stem + "_normal.png") &&
+              SavePng(images.over, folder + stem + "_over.png") &&
+              SavePng(images.pressed, folder + stem + "_pressed.png");
     if (ok && images.disabled.IsOk())
         ok = SavePng(images.disabled, folder + stem + "_disabled.png");
     return ok;
@@ -45,13 +45,11 @@ int Draw(const wxString& outFolder, const wxString& previewFolder)
     const GaugeImages gauge = DrawGauge(body);
     const int titleHeight = TitleTextHeight();
 
-    const bool ok = SavePng(body, images + "frame_body.png")
-                    && SaveStates(button, images, "button")
-                    && SaveStates(close, images, "close")
-                    && SaveStates(minimize, images, "minimize")
-                    && SavePng(gauge.foreground, images + "gauge_track.png")
-                    && SavePng(gauge.background, images + "gauge_fill.png")
-                    && WriteText(outFolder + "/skin.xml", SkinXml(titleHeight));
+    const bool ok = SavePng(body, images + "frame_body.png") && SaveStates(button, images, "button") &&
+                    SaveStates(close, images, "close") && SaveStates(minimize, images, "minimize") &&
+                    SavePng(gauge.foreground, images + "gauge_track.png") &&
+                    SavePng(gauge.background, images + "gauge_fill.png") &&
+                    WriteText(outFolder + "/skin.xml", SkinXml(titleHeight));
     if (!ok)
     {
         std::fprintf(stderr, "could not write the skin into %s\n", static_cast<const char*>(outFolder.utf8_str()));
@@ -59,7 +57,8 @@ int Draw(const wxString& outFolder, const wxString& previewFolder)
     }
     if (!previewFolder.empty())
     {
-        SavePng(ComposePreview(body, button, close, minimize, gauge, titleHeight, L"文件名称", 0), previewFolder + "/preview_idle.png");
+        SavePng(ComposePreview(body, button, close, minimize, gauge, titleHeight, L"文件名称", 0),
+                previewFolder + "/preview_idle.png");
         SavePng(ComposePreview(body, button, close, minimize, gauge, titleHeight, L"正在下载sounds/marimba.pak", 62),
                 previewFolder + "/preview_busy.png");
         SavePng(StateSheet(button, close, minimize, 2), previewFolder + "/states.png");
@@ -75,5 +74,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SKIN-FOLDER [PREVIEW-FOLDER]\n", argv[0]);
         return 2;
     }
-    return RunWithToolkit(argc, argv, [&] { return Draw(wxString::FromUTF8(argv[1]), argc > 2 ? wxString::FromUTF8(argv[2]) : wxString()); });
+    return RunWithToolkit(argc, argv, [&] {
+        return Draw(wxString::FromUTF8(argv[1]), argc > 2 ? wxString::FromUTF8(argv[2]) : wxString());
+    });
 }

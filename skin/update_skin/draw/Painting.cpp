@@ -44,7 +44,8 @@ void FillRoundedRect(wxGraphicsContext& gc, const wxRect2DDouble& r, double radi
     gc.FillPath(RoundedPath(gc, r, radius));
 }
 
-void StrokeRoundedRect(wxGraphicsContext& gc, const wxRect2DDouble& r, double radius, const wxColour& colour, double width)
+void StrokeRoundedRect(wxGraphicsContext& gc, const wxRect2DDouble& r, double radius, const wxColour& colour,
+                       double width)
 {
     gc.SetBrush(wxNullGraphicsBrush);
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(colour).Width(width)));
@@ -57,13 +58,15 @@ void DrawLine(wxGraphicsContext& gc, double x1, double y1, double x2, double y2,
     gc.StrokeLine(x1, y1, x2, y2);
 }
 
-void DrawTextAt(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour, double x, double y)
+void DrawTextAt(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour, double x,
+                double y)
 {
     gc.SetFont(font, colour);
     gc.DrawText(text, x, y);
 }
 
-void DrawCentredText(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour, const wxRect2DDouble& r, double dy)
+void DrawCentredText(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour,
+                     const wxRect2DDouble& r, double dy)
 {
     gc.SetFont(font, colour);
     double w = 0, h = 0;

@@ -35,11 +35,14 @@ struct Gradient
 };
 
 void FillRoundedRect(wxGraphicsContext& gc, const wxRect2DDouble& rect, double radius, const Gradient& fill);
-void StrokeRoundedRect(wxGraphicsContext& gc, const wxRect2DDouble& rect, double radius, const wxColour& colour, double width = 1.0);
+void StrokeRoundedRect(wxGraphicsContext& gc, const wxRect2DDouble& rect, double radius, const wxColour& colour,
+                       double width = 1.0);
 void DrawLine(wxGraphicsContext& gc, double x1, double y1, double x2, double y2, const wxColour& colour, double width);
 // Centres the text in the rectangle, moved down by dy.
-void DrawCentredText(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour, const wxRect2DDouble& rect, double dy = 0);
-void DrawTextAt(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour, double x, double y);
+void DrawCentredText(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour,
+                     const wxRect2DDouble& rect, double dy = 0);
+void DrawTextAt(wxGraphicsContext& gc, const wxString& text, const wxFont& font, const wxColour& colour, double x,
+                double y);
 
 wxFont CjkFont(int pixelSize, bool bold);
 

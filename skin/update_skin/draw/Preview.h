@@ -10,8 +10,6 @@ wxImage ComposePreview(const wxImage& body, const StateImages& button, const Sta
                        const StateImages& minimize, const GaugeImages& gauge, int titleTextHeight,
                        const wxString& status, int percent);
 
-
-
 // Every state image of the button and the boxes side by side, enlarged by
 // the given factor, for checking edges pixel by pixel.
 wxImage StateSheet(const StateImages& button, const StateImages& close, const StateImages& minimize, int zoom);

@@ -44,7 +44,10 @@ std::string FingerprintOfDownload(const wxString& url)
 class EngineReadsService : public testing::Test
 {
 protected:
-    EngineReadsService() : m_service((m_dir.FillTwoVersions(), LoadedStore(m_dir.Root()))) {}
+    EngineReadsService()
+        : m_service((m_dir.FillTwoVersions(), LoadedStore(m_dir.Root())))
+    {
+    }
 
     wxString AnswerUrl(const std::string& version) const
     {

@@ -68,7 +68,8 @@ void ExpectTreeServes(const std::string& tree, const std::string& answer, const 
         {
             const std::string url = entry["url"].asString();
             ASSERT_EQ(url.rfind(origin, 0), 0u) << url;
-            const std::string bytes = ReadFileBytes(wxString::FromUTF8(tree + PercentDecoded(url.substr(origin.size()))));
+            const std::string bytes =
+                ReadFileBytes(wxString::FromUTF8(tree + PercentDecoded(url.substr(origin.size()))));
             EXPECT_EQ(std::to_string(bytes.size()), entry["size"].asString()) << url;
             EXPECT_EQ(Fingerprint::OfBytes(bytes), entry["hash"].asString()) << url;
         }
@@ -78,7 +79,10 @@ void ExpectTreeServes(const std::string& tree, const std::string& answer, const 
 class ExportTest : public testing::Test
 {
 protected:
-    ExportTest() : m_store((m_dir.FillTwoVersions(), LoadedStore(m_dir.Root()))) {}
+    ExportTest()
+        : m_store((m_dir.FillTwoVersions(), LoadedStore(m_dir.Root())))
+    {
+    }
 
     // Empty text when the export went through.
     std::string Export(const std::string& baseUrl, const std::string& outdir)
@@ -148,7 +152,8 @@ TEST_F(ExportTest, RefusesAFolderThatHoldsAnything)
 {
     // Stale answers of an earlier export would otherwise stay servable.
     m_out.WriteRaw("tree/Down/swupdate/t/pc/v/0.1", "{}");
-    EXPECT_EQ(Export("http://h", m_out.PathOf("tree")), m_out.PathOf("tree") + ": not empty; export writes into a new or empty folder");
+    EXPECT_EQ(Export("http://h", m_out.PathOf("tree")),
+              m_out.PathOf("tree") + ": not empty; export writes into a new or empty folder");
     EXPECT_EQ(FilesBelow(m_out.PathOf("tree")).size(), 1u);
 }
 
@@ -210,5 +215,6 @@ TEST_F(ExportTest, RefusesAFileChangedSinceItsFingerprint)
 {
     const auto later = fs::last_write_time(m_dir.PathOf("2.0/Ravelto.exe")) + std::chrono::seconds(2);
     fs::last_write_time(m_dir.PathOf("2.0/Ravelto.exe"), later);
-    EXPECT_EQ(Export("http://h", m_out.PathOf("tree")), "2.0/Ravelto.exe changed since its fingerprint was taken; export again");
+    EXPECT_EQ(Export("http://h", m_out.PathOf("tree")),
+              "2.0/Ravelto.exe changed since its fingerprint was taken; export again");
 }

@@ -64,6 +64,6 @@ TEST(Load, TwoHundredClientsAllServedCorrectly)
     EXPECT_EQ(failed.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
     std::cout << "[ load     ] " << clients << " clients, " << done.load() << " requests in " << seconds
-              << " s: " << static_cast<long>(done.load() / seconds) << " requests/s, " << failed.load()
-              << " errors, " << wrong.load() << " wrong bodies\n";
+              << " s: " << static_cast<long>(done.load() / seconds) << " requests/s, " << failed.load() << " errors, "
+              << wrong.load() << " wrong bodies\n";
 }

@@ -66,8 +66,12 @@ TEST(Program, CheckRefusesOrWarnsOfReleasesThatHurtInstallations)
          1,
          "3.0: no files; an update to it would delete every installed file\n"},
         {"a newest release missing a file",
-         {{"1.0/a.dll", "a"}, {"1.0/skin.zip", "s"}, {"1.1/a.dll", "a1"}, {"1.1/sub/skin.zip", "s"},
-          {"2.0/a.dll", "a2"}, {"2.0/extra.txt", "e"}},
+         {{"1.0/a.dll", "a"},
+          {"1.0/skin.zip", "s"},
+          {"1.1/a.dll", "a1"},
+          {"1.1/sub/skin.zip", "s"},
+          {"2.0/a.dll", "a2"},
+          {"2.0/extra.txt", "e"}},
          {{"1.0", "one"}, {"1.1", "one one"}, {"2.0", "two"}},
          0,
          "warning: 2.0: lacks sub/skin.zip, which every older release has; updaters delete it from every "
@@ -128,9 +132,12 @@ TEST(Program, ServesUntilAskedToStopAndLogsEachRequest)
         // Common log format and the seconds taken; a quote in the path
         // cannot end the request field early.
         const std::string stamp = R"(\[\d\d/[A-Z][a-z]{2}/\d{4}:\d\d:\d\d:\d\d [+-]\d{4}\])";
-        const std::regex answer("127\\.0\\.0\\.1 - - " + stamp + R"( "GET /Down/swupdate/t/pc/v/2\.0 HTTP/1\.1" 200 1 \d+\.\d{6})");
-        const std::regex served("127\\.0\\.0\\.1 - - " + stamp + R"( "GET /files/1\.0/data/same\.txt HTTP/1\.1" 200 9 \d+\.\d{6})");
-        const std::regex refused("127\\.0\\.0\\.1 - - " + stamp + R"( "GET /files/\\x22x\\x22 HTTP/1\.1" 404 - \d+\.\d{6})");
+        const std::regex answer("127\\.0\\.0\\.1 - - " + stamp +
+                                R"( "GET /Down/swupdate/t/pc/v/2\.0 HTTP/1\.1" 200 1 \d+\.\d{6})");
+        const std::regex served("127\\.0\\.0\\.1 - - " + stamp +
+                                R"( "GET /files/1\.0/data/same\.txt HTTP/1\.1" 200 9 \d+\.\d{6})");
+        const std::regex refused("127\\.0\\.0\\.1 - - " + stamp +
+                                 R"( "GET /files/\\x22x\\x22 HTTP/1\.1" 404 - \d+\.\d{6})");
         // Each request came on its own connection, so its own thread may
         // log it before the one of the request before.
         std::vector<const std::regex*> unmatched = {&answer, &served, &refused};
@@ -230,11 +237,15 @@ TEST(Program, CommandLineUsageAndErrors)
         {{"serve", dir.Root(), "--threads", "0"}, 2, "", "ravelto-publish: --threads wants a number from 1 to 9999"},
         {{"serve", dir.Root(), "--quiet=yes"}, 2, "", "ravelto-publish: --quiet takes no value"},
         {{"serve", dir.Root(), "--threads", "2", "--threads", "3"}, 2, "", "ravelto-publish: --threads is given twice"},
-        {{"serve", dir.Root(), "--base-url", "ftp://h"}, 2, "",
+        {{"serve", dir.Root(), "--base-url", "ftp://h"},
+         2,
+         "",
          "ravelto-publish: the base URL must start with http:// or https://"},
         {{"export", dir.Root(), dir.PathOf("out")}, 2, "", "ravelto-publish: export needs --base-url"},
-        {{"export", dir.Root(), dir.PathOf("out"), "--base-url", "http://h", "--link-from", dir.PathOf("1.0")}, 2,
-         "", "ravelto-publish: --link-from names the store being exported"},
+        {{"export", dir.Root(), dir.PathOf("out"), "--base-url", "http://h", "--link-from", dir.PathOf("1.0")},
+         2,
+         "",
+         "ravelto-publish: --link-from names the store being exported"},
         {{"check", missing}, 1, "", missing + ": store folder is missing"},
         {{"serve", missing, "--listen", "127.0.0.1:0"}, 1, "", missing + ": store folder is missing"},
     };

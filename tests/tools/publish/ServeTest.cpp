@@ -103,11 +103,11 @@ TEST_F(ServeTest, FilesComeUnderTheirUrlWithTheAdvertisedSizeAndHash)
 TEST_F(ServeTest, OnlyFilesOfTheManifestsAreServed)
 {
     RunningService service(LoadedStore(m_dir.Root()));
-    for (const char* path : {"/releases.json", "/files/../releases.json", "/files/2.0/../../releases.json",
-                             "/files/%2e%2e/releases.json", "/files/2.0/%2E%2E/1.0/Ravelto.exe",
-                             "/files/2.0/data/../Ravelto.exe", "/files/2.0/data/%2Fsame.txt", "/",
-                             "/files/", "/files/2.0/", "/files/2.0/data", "/files/3.0-draft/not%20listed.txt",
-                             "/2.0/Ravelto.exe", "/Down/swupdate/t/pc/v", "/files/2.0/Ravelto.exe%00"})
+    for (const char* path :
+         {"/releases.json", "/files/../releases.json", "/files/2.0/../../releases.json", "/files/%2e%2e/releases.json",
+          "/files/2.0/%2E%2E/1.0/Ravelto.exe", "/files/2.0/data/../Ravelto.exe", "/files/2.0/data/%2Fsame.txt", "/",
+          "/files/", "/files/2.0/", "/files/2.0/data", "/files/3.0-draft/not%20listed.txt", "/2.0/Ravelto.exe",
+          "/Down/swupdate/t/pc/v", "/files/2.0/Ravelto.exe%00"})
     {
         SCOPED_TRACE(path);
         const httplib::Result result = service.Client().Get(path);

@@ -93,8 +93,8 @@ TEST_F(SigningTest, KeygenWritesAnOwnerOnlyPemAndPrintsItsPublicKey)
 TEST_F(SigningTest, ExportedAnswersAndSignaturesVerifyAsNginxServesThem)
 {
     const std::string tree = m_out.PathOf("tree");
-    ASSERT_EQ(RunProgram(Publish({"export", m_store.Root(), tree, "--base-url", "http://h", "--signing-key",
-                                  KeyPath(), "--expires-in", "30"})),
+    ASSERT_EQ(RunProgram(Publish({"export", m_store.Root(), tree, "--base-url", "http://h", "--signing-key", KeyPath(),
+                                  "--expires-in", "30"})),
               0);
 
     // nginx's try_files: the version's own file, else the fallback.
@@ -117,8 +117,10 @@ TEST_F(SigningTest, ExportedAnswersAndSignaturesVerifyAsNginxServesThem)
               SignatureVerdict::NoKeyMatches);
 
     const std::string nginx = ReadFileBytes(wxString::FromUTF8(tree + "/" + kNginxFile));
-    EXPECT_NE(nginx.find(std::string("location ") + kSignaturePath + " {\n        types { }\n        default_type "
-                         "text/plain;\n        try_files $uri /" + kUnknownVersionSignatureFile + ";"),
+    EXPECT_NE(nginx.find(std::string("location ") + kSignaturePath +
+                         " {\n        types { }\n        default_type "
+                         "text/plain;\n        try_files $uri /" +
+                         kUnknownVersionSignatureFile + ";"),
               std::string::npos)
         << nginx;
     EXPECT_NE(nginx.find(std::string("location = /") + kUnknownVersionSignatureFile + " {\n        internal;"),
@@ -168,12 +170,15 @@ TEST_F(SigningTest, SigningOptionsThatCannotWork)
         {{"serve", m_store.Root(), "--expires-in", "30"}, 2, "--expires-in needs --signing-key"},
         {{"serve", m_store.Root(), "--signing-key", KeyPath(), "--expires-in", "0"}, 2, "number of days"},
         {{"export", m_store.Root(), tree, "--base-url", "http://h", "--signing-key", KeyPath(), "--expires-in", "3651"},
-         2, "number of days"},
-        {{"export", m_store.Root(), tree, "--base-url", "http://h", "--signing-key", m_keys.PathOf("none.pem")}, 1,
+         2,
+         "number of days"},
+        {{"export", m_store.Root(), tree, "--base-url", "http://h", "--signing-key", m_keys.PathOf("none.pem")},
+         1,
          "cannot be read"},
         // A PEM, but not a private key.
         {{"export", m_store.Root(), tree, "--base-url", "http://h", "--signing-key", m_store.PathOf("releases.json")},
-         1, "not an Ed25519 private key"},
+         1,
+         "not an Ed25519 private key"},
         {{"keygen"}, 2, "usage: ravelto-publish"},
         {{"keygen", m_keys.PathOf("a.pem"), m_keys.PathOf("b.pem")}, 2, "usage: ravelto-publish"},
     };

@@ -10,14 +10,14 @@ TEST(WireText, Utf8AndVersionTexts)
         bool utf8;
     } texts[] = {
         {"plain.txt", true},
-        {"\xE6\x96\x87\xE4\xBB\xB6", true},           // two CJK characters
-        {"\xF0\x9F\x94\x94", true},                   // outside the BMP
-        {"\xC3", false},                              // cut short
-        {"\xC0\xAF", false},                          // overlong "/"
-        {"\xE0\x80\xAF", false},                      // overlong "/", three bytes
-        {"\xED\xA0\x80", false},                      // a lone surrogate
-        {"\xF4\x90\x80\x80", false},                  // above U+10FFFF
-        {"caf\xE9", false},                           // Latin-1
+        {"\xE6\x96\x87\xE4\xBB\xB6", true}, // two CJK characters
+        {"\xF0\x9F\x94\x94", true},         // outside the BMP
+        {"\xC3", false},                    // cut short
+        {"\xC0\xAF", false},                // overlong "/"
+        {"\xE0\x80\xAF", false},            // overlong "/", three bytes
+        {"\xED\xA0\x80", false},            // a lone surrogate
+        {"\xF4\x90\x80\x80", false},        // above U+10FFFF
+        {"caf\xE9", false},                 // Latin-1
     };
     for (const auto& text : texts)
         EXPECT_EQ(IsUtf8(text.bytes), text.utf8) << Printable(text.bytes);

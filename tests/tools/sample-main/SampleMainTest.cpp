@@ -5,7 +5,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -87,10 +86,10 @@ TEST_P(SampleMainTest, ShowsItsVersionAndQuitsCleanlyOnSigterm)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, SampleMainTest,
-    testing::Values(
-        VersionCase{"FromTheFileBesideIt", {}, std::string("2.0\n"), "2.0"},
-        VersionCase{"FileTrimmedOfBlanksAndCarriageReturn", {}, std::string("  2.5 \r\nsecond line\n"), "2.5"},
-        VersionCase{"ArgumentBeforeTheFile", {"3.1-beta"}, std::string("2.0\n"), "3.1-beta"},
-        VersionCase{"NeitherGivesUnknown", {}, std::nullopt, "unknown"},
-        VersionCase{"EmptyFileGivesUnknown", {}, std::string(""), "unknown"}),
+    testing::Values(VersionCase{"FromTheFileBesideIt", {}, std::string("2.0\n"), "2.0"},
+                    VersionCase{
+                        "FileTrimmedOfBlanksAndCarriageReturn", {}, std::string("  2.5 \r\nsecond line\n"), "2.5"},
+                    VersionCase{"ArgumentBeforeTheFile", {"3.1-beta"}, std::string("2.0\n"), "3.1-beta"},
+                    VersionCase{"NeitherGivesUnknown", {}, std::nullopt, "unknown"},
+                    VersionCase{"EmptyFileGivesUnknown", {}, std::string(""), "unknown"}),
     [](const testing::TestParamInfo<VersionCase>& testInfo) { return std::string(testInfo.param.name); });

@@ -36,7 +36,8 @@ unsigned long XidOf(wxFrame* frame)
 
 bool HasColour(const wxImage& image, int x, int y, const wxColour& colour)
 {
-    return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() && image.GetBlue(x, y) == colour.Blue();
+    return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+           image.GetBlue(x, y) == colour.Blue();
 }
 
 class ScreenshotTest : public testing::Test
@@ -143,7 +144,8 @@ TEST_F(ScreenshotTest, WaitsUntilThePictureHasChangedAndSettled)
 TEST_F(ScreenshotTest, APictureOfOneColourNeverCountsAsSettled)
 {
     std::string errors;
-    EXPECT_EQ(RunProgram({RAVELTO_SCREENSHOT, "--settled", Output().ToStdString(), Id(m_above).ToStdString()}, &errors), 1);
+    EXPECT_EQ(RunProgram({RAVELTO_SCREENSHOT, "--settled", Output().ToStdString(), Id(m_above).ToStdString()}, &errors),
+              1);
     EXPECT_NE(errors.find("did not settle"), std::string::npos) << errors;
     // The last look is kept all the same.
     EXPECT_TRUE(HasColour(Shot(), 5, 5, Blue));

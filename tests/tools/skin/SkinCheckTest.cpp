@@ -20,8 +20,9 @@ std::string Joined(const std::vector<std::string>& lines)
 
 TEST(SkinCheck, ShippedAndExampleSkinsPassAsPackageAndAsFolder)
 {
-    for (const std::string& package : {std::string(RAVELTO_SKIN_PACKAGE), ShippedSkinFolder(),
-                                       std::string(RAVELTO_EXAMPLE_SKIN_PACKAGE), std::string(RAVELTO_EXAMPLE_SKIN_SOURCE)})
+    for (const std::string& package :
+         {std::string(RAVELTO_SKIN_PACKAGE), ShippedSkinFolder(), std::string(RAVELTO_EXAMPLE_SKIN_PACKAGE),
+          std::string(RAVELTO_EXAMPLE_SKIN_SOURCE)})
     {
         const ToolRun run = RunSkinTool({"check", package, "--for-updater"});
         EXPECT_EQ(run.status, 0) << package << "\n" << Joined(run.lines) << run.errors;
@@ -55,8 +56,8 @@ const BrokenPackage BrokenPackages[] = {
     {"mismatched tag",
      [](PackageBuilder& p) {
          p.Replace("</Buttons>", "</Button>");
-         return "error: " + At(p, "</Button>") + ": XML parsing error: 'mismatched tag' at line "
-                + std::to_string(p.LineOf("</Button>"));
+         return "error: " + At(p, "</Button>") + ": XML parsing error: 'mismatched tag' at line " +
+                std::to_string(p.LineOf("</Button>"));
      },
      1, false},
     {"label used twice",
@@ -68,22 +69,22 @@ const BrokenPackage BrokenPackages[] = {
     {"frame name used twice",
      [](PackageBuilder& p) {
          p.Replace("<Buttons>", "<SimpleFrame name=\"PlayerFrame\"/><Buttons>");
-         return "error: " + At(p, "<SimpleFrame name=\"PlayerFrame\"/>")
-                + ":3: Frame named \"PlayerFrame\" allready in use";
+         return "error: " + At(p, "<SimpleFrame name=\"PlayerFrame\"/>") +
+                ":3: Frame named \"PlayerFrame\" allready in use";
      },
      1, false},
     {"image missing",
      [](PackageBuilder& p) {
          p.Drop("images/close_over.png");
-         return "error: " + At(p, "<closebox")
-                + ":5: closebox over image \"images/close_over.png\" is not in the package";
+         return "error: " + At(p, "<closebox") +
+                ":5: closebox over image \"images/close_over.png\" is not in the package";
      },
      1, false},
     {"image that does not decode",
      [](PackageBuilder& p) {
          p.Put("images/button_over.png", "not a picture");
-         return "error: " + At(p, "<button_up")
-                + ":5: button_up over image \"images/button_over.png\" does not decode as an image";
+         return "error: " + At(p, "<button_up") +
+                ":5: button_up over image \"images/button_over.png\" does not decode as an image";
      },
      1, false},
     {"image stating a size beyond the limit",
@@ -92,45 +93,46 @@ const BrokenPackage BrokenPackages[] = {
          std::string png = ReadShippedFile("images/button_over.png");
          png.replace(16, 4, std::string("\x00\x00\x23\x28", 4));
          p.Put("images/button_over.png", png);
-         return "error: " + At(p, "<button_up")
-                + ":5: button_up over image \"images/button_over.png\" is larger than the 8192 pixels a side "
-                  "the updater loads";
+         return "error: " + At(p, "<button_up") +
+                ":5: button_up over image \"images/button_over.png\" is larger than the 8192 pixels a side "
+                "the updater loads";
      },
      1, false},
     {"box image against its measure",
      [](PackageBuilder& p) {
          p.Replace("measure=\"402,9,30,26\"", "measure=\"402,9,28,26\"");
-         return "warning: " + At(p, "<closebox")
-                + ":5: closebox normal image \"images/close_normal.png\" is 30 x 26, its measure says 28 x 26";
+         return "warning: " + At(p, "<closebox") +
+                ":5: closebox normal image \"images/close_normal.png\" is 30 x 26, its measure says 28 x 26";
      },
      0, false},
     {"control image against its size",
      [](PackageBuilder& p) {
          p.Replace("size=\"150,38\"", "size=\"150,40\"");
-         return "warning: " + At(p, "<button_up")
-                + ":5: button_up normal image \"images/button_normal.png\" is 150 x 38, its size says 150 x 40; "
-                  "it is stretched";
+         return "warning: " + At(p, "<button_up") +
+                ":5: button_up normal image \"images/button_normal.png\" is 150 x 38, its size says 150 x 40; "
+                "it is stretched";
      },
      0, false},
     {"control outside the body",
      [](PackageBuilder& p) {
          p.Replace("pos=\"145,190\"", "pos=\"345,190\"");
-         return "error: " + At(p, "<button_up")
-                + ":5: button_up at 345,190,150,38 reaches outside the body of PlayerFrame (440 x 250)";
+         return "error: " + At(p, "<button_up") +
+                ":5: button_up at 345,190,150,38 reaches outside the body of PlayerFrame (440 x 250)";
      },
      1, false},
     {"box outside the body",
      [](PackageBuilder& p) {
          p.Replace("measure=\"402,9,30,26\"", "measure=\"412,9,30,26\"");
-         return "error: " + At(p, "<closebox") + ":5: closebox at 412,9,30,26 reaches outside the body of "
+         return "error: " + At(p, "<closebox") +
+                ":5: closebox at 412,9,30,26 reaches outside the body of "
                 "PlayerFrame (440 x 250)";
      },
      1, false},
     {"control across the title bar",
      [](PackageBuilder& p) {
          p.Replace("pos=\"50,160\"", "pos=\"50,20\"");
-         return "warning: " + At(p, "<label_gauge")
-                + ":5: label_gauge at 50,20,340,8 overlaps the title bar of PlayerFrame (45,0,316,31)";
+         return "warning: " + At(p, "<label_gauge") +
+                ":5: label_gauge at 50,20,340,8 overlaps the title bar of PlayerFrame (45,0,316,31)";
      },
      0, false},
     {"layout file that does not parse",
@@ -158,23 +160,23 @@ const BrokenPackage BrokenPackages[] = {
      [](PackageBuilder& p) {
          p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
          p.Put("content.lay", Utf16Layout("V{ 'Ready' }") + std::string((1 << 20) + 2, ' '));
-         return "error: " + At(p, "<SimpleFrame")
-                + ":3: layout file \"content.lay\" (\"guibuilder\") holds more than the 1048576 bytes the "
-                  "updater reads";
+         return "error: " + At(p, "<SimpleFrame") +
+                ":3: layout file \"content.lay\" (\"guibuilder\") holds more than the 1048576 bytes the "
+                "updater reads";
      },
      1, false},
     {"layout file missing",
      [](PackageBuilder& p) {
          p.Replace("movable=\"no\"", "movable=\"no\" guibuilder=\"content.lay\"");
-         return "error: " + At(p, "<SimpleFrame")
-                + ":3: layout file \"content.lay\" (\"guibuilder\") is not in the package";
+         return "error: " + At(p, "<SimpleFrame") +
+                ":3: layout file \"content.lay\" (\"guibuilder\") is not in the package";
      },
      1, false},
     {"title font not installed",
      [](PackageBuilder& p) {
          p.Replace("WenQuanYi Zen Hei", "Nowhere Sans Fantasy");
-         return "warning: " + At(p, "<titlefont")
-                + ":5: title font \"Nowhere Sans Fantasy\" is not installed; fontconfig falls back to \"";
+         return "warning: " + At(p, "<titlefont") +
+                ":5: title font \"Nowhere Sans Fantasy\" is not installed; fontconfig falls back to \"";
      },
      0, false},
     {"transparency colour in no image",
@@ -193,8 +195,8 @@ const BrokenPackage BrokenPackages[] = {
     {"updater's gauge of the wrong kind",
      [](PackageBuilder& p) {
          p.Replace("<Gauges>", "<Sliders>").Replace("</Gauges>", "</Sliders>");
-         return "error: " + At(p, "<label_gauge")
-                + ":5: \"label_gauge\" is a Sliders entry; the updater needs it in Gauges";
+         return "error: " + At(p, "<label_gauge") +
+                ":5: \"label_gauge\" is a Sliders entry; the updater needs it in Gauges";
      },
      1, true},
     {"updater's window a bordered frame",
@@ -223,7 +225,8 @@ TEST(SkinCheck, BrokenPackagesGiveTheirFirstLineAndStatus)
         EXPECT_EQ(run.lines.front().substr(0, expected.size()), expected) << Joined(run.lines);
         if (broken.later)
         {
-            EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), broken.later), run.lines.end()) << Joined(run.lines);
+            EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), broken.later), run.lines.end())
+                << Joined(run.lines);
         }
     }
 }

@@ -34,9 +34,9 @@ wxImage Preview(const TempDir& folder, const std::vector<std::string>& options)
 
 bool SameColour(const wxImage& a, const wxPoint& at, const wxImage& b, const wxPoint& bt)
 {
-    return std::abs(a.GetRed(at.x, at.y) - b.GetRed(bt.x, bt.y)) <= Tolerance
-           && std::abs(a.GetGreen(at.x, at.y) - b.GetGreen(bt.x, bt.y)) <= Tolerance
-           && std::abs(a.GetBlue(at.x, at.y) - b.GetBlue(bt.x, bt.y)) <= Tolerance;
+    return std::abs(a.GetRed(at.x, at.y) - b.GetRed(bt.x, bt.y)) <= Tolerance &&
+           std::abs(a.GetGreen(at.x, at.y) - b.GetGreen(bt.x, bt.y)) <= Tolerance &&
+           std::abs(a.GetBlue(at.x, at.y) - b.GetBlue(bt.x, bt.y)) <= Tolerance;
 }
 
 // Pixels of the area that differ clearly from the body image behind them.
@@ -123,7 +123,8 @@ TEST(SkinPreview, SheetWithoutADisplayHoldsEveryStateAndThreeGauges)
     const wxImage body = ShippedImage("images/frame_body.png");
     // Four windows to a row, two rows, 16 pixels apart, a caption under each.
     const int gap = 16, caption = 22;
-    EXPECT_EQ(picture.GetSize(), wxSize(gap + 4 * (body.GetWidth() + gap), gap + 2 * (body.GetHeight() + caption + gap)));
+    EXPECT_EQ(picture.GetSize(),
+              wxSize(gap + 4 * (body.GetWidth() + gap), gap + 2 * (body.GetHeight() + caption + gap)));
     const char* states[] = {"normal", "over", "pressed", "disabled"};
     for (int i = 0; i < 4; ++i)
     {
@@ -138,13 +139,15 @@ TEST(SkinPreview, SheetWithoutADisplayHoldsEveryStateAndThreeGauges)
     const wxPoint inImage(GaugeRect.width / 2, GaugeRect.height / 2);
     // At 40% of the gauge only 50 and 100 have filled it; at 75%, only 100.
     const int row = GaugeRect.y + GaugeRect.height / 2;
-    const wxPoint twoFifths(GaugeRect.x + GaugeRect.width * 2 / 5, row), threeQuarters(GaugeRect.x + GaugeRect.width * 3 / 4, row);
+    const wxPoint twoFifths(GaugeRect.x + GaugeRect.width * 2 / 5, row),
+        threeQuarters(GaugeRect.x + GaugeRect.width * 3 / 4, row);
     const bool filledAtTwoFifths[] = {false, true, true};
     const bool filledAtThreeQuarters[] = {false, false, true};
     for (int i = 0; i < 3; ++i)
     {
         const wxPoint cell(gap + i * (body.GetWidth() + gap), secondRow);
-        EXPECT_TRUE(SameColour(picture, cell + twoFifths, filledAtTwoFifths[i] ? fill : track, inImage)) << "gauge " << i;
+        EXPECT_TRUE(SameColour(picture, cell + twoFifths, filledAtTwoFifths[i] ? fill : track, inImage))
+            << "gauge " << i;
         EXPECT_TRUE(SameColour(picture, cell + threeQuarters, filledAtThreeQuarters[i] ? fill : track, inImage))
             << "gauge " << i;
     }
