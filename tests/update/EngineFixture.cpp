@@ -51,8 +51,3 @@ EngineTest::~EngineTest()
     InstallUpdaterSettings(m_previousSettings);
     ProgramFolder = m_previousFolder;
 }
-
-wxString U8(const char* text)
-{
-    return wxString::FromUTF8(text);
-}

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "TestSupport.h"
 #include "update/Settings.h"
+#include "update/Text.h"
 
 // One notification as the window would receive it.
 struct Notification
@@ -67,8 +68,5 @@ private:
     wxString m_previousFolder;
     UpdaterSettings m_previousSettings;
 };
-
-// Text of a UTF-8 literal.
-wxString U8(const char* text);
 
 #endif

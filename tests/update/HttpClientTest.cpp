@@ -88,7 +88,7 @@ TEST_F(HttpClientTest, FetchUrlTextBodiesAndFailures)
     for (const FetchCase& c : cases)
     {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(FetchUrlText(Url(c.path)), U8(c.expected));
+        EXPECT_EQ(FetchUrlText(Url(c.path)), Text(c.expected));
     }
     EXPECT_EQ(FetchUrlText(wxString::FromUTF8(RefusedUrl())), "-1");
     EXPECT_EQ(FetchUrlText("not a url"), "");

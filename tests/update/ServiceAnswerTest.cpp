@@ -113,11 +113,11 @@ TEST_F(ServiceAnswerTest, EntriesAreReadWithTheirFieldsAndNotificationsInOrder)
     EXPECT_EQ(LookUp(latest.usepath, "b.dll"), "");
     EXPECT_EQ(m_context.m_installed.names, std::vector<wxString>{"old.dll"});
 
-    const wxString before = U8("正在获取解析远端数据..");
-    const wxString after = U8("文件");
+    const wxString before = Text("正在获取解析远端数据..");
+    const wxString after = Text("文件");
     const std::vector<Notification> expected = {
-        {0, before + "a.dll" + after},   {0, before + "b.dll" + after}, {0, before + "a.dll" + after},
-        {0, before + "old.dll" + after}, {0, U8("正在获取远端数据..")},
+        {0, before + "a.dll" + after},   {0, before + "b.dll" + after},   {0, before + "a.dll" + after},
+        {0, before + "old.dll" + after}, {0, Text("正在获取远端数据..")},
     };
     EXPECT_EQ(m_window.Deliver(), expected);
 }
@@ -128,13 +128,13 @@ TEST_F(ServiceAnswerTest, FieldTextsFollowTheReaderRules)
     // text decoded whether raw or escaped.
     const char* body = "{\"LastVersion\":{\"status\":1,\"data\":[{\"name\":\"a\",\"size\":true,\"url\":null,"
                        "\"hash\":\"\\u00e9\",\"thisversion\":false,\"usepath\":\"\\\\\xe6\x96\x87\\\\\"}]}}";
-    ASSERT_EQ(m_context.ReadAnswer(U8(body)), AnswerLatestOnly);
+    ASSERT_EQ(m_context.ReadAnswer(Text(body)), AnswerLatestOnly);
     const FileList& latest = m_context.m_latest;
     EXPECT_EQ(LookUp(latest.size, "a"), "true");
     EXPECT_EQ(LookUp(latest.thisversion, "a"), "false");
     EXPECT_EQ(LookUp(latest.url, "a"), "");
-    EXPECT_EQ(LookUp(latest.hash, "a"), U8("\xc3\xa9"));
-    EXPECT_EQ(LookUp(latest.usepath, "a"), U8("\\\xe6\x96\x87\\"));
+    EXPECT_EQ(LookUp(latest.hash, "a"), Text("\xc3\xa9"));
+    EXPECT_EQ(LookUp(latest.usepath, "a"), Text("\\\xe6\x96\x87\\"));
 }
 
 TEST_F(ServiceAnswerTest, ListsAreEmptiedBeforeReadingAndKeptWhenNotRead)
@@ -155,11 +155,11 @@ TEST_F(ServiceAnswerTest, NonAsciiNamesArriveIntactRawOrEscaped)
     for (const char* body : bodies)
     {
         SCOPED_TRACE(body);
-        EXPECT_EQ(m_context.ReadAnswer(U8(body)), AnswerLatestOnly);
+        EXPECT_EQ(m_context.ReadAnswer(Text(body)), AnswerLatestOnly);
         ASSERT_EQ(m_context.m_latest.names.size(), 1u);
         const wxString name = m_context.m_latest.names[0];
         EXPECT_EQ(name.length(), 5u);
         EXPECT_EQ(name[0].GetValue(), 0x6587u);
-        EXPECT_EQ(m_context.m_latestName, U8("铃"));
+        EXPECT_EQ(m_context.m_latestName, Text("铃"));
     }
 }

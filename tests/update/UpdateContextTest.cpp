@@ -131,13 +131,13 @@ TEST(UpdateContext, NotificationsReachTheWindowInOrderAsCopies)
 
     NotificationRecorder window;
     context.SetWindow(&window);
-    wxString text = U8("文件");
+    wxString text = Text("文件");
     context.PostNotification(NotifyFileName, text);
     text = "changed after posting";
     context.PostNotification(42, NOTIFY_KEEP_LABEL);
     EXPECT_TRUE(window.Received().empty()) << "queued, not delivered at once";
 
-    const std::vector<Notification> expected = {{NotifyFileName, U8("文件")}, {42, "-1"}};
+    const std::vector<Notification> expected = {{NotifyFileName, Text("文件")}, {42, "-1"}};
     EXPECT_EQ(window.Deliver(), expected);
 }
 

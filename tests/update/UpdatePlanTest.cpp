@@ -110,9 +110,9 @@ TEST_F(UpdatePlanTest, ComparisonTable)
         EXPECT_TRUE(context.m_latest.names.empty());
         EXPECT_EQ(context.m_installed.names, c.removals);
 
-        std::vector<wxString> expected = {U8(kStart)};
+        std::vector<wxString> expected = {Text(kStart)};
         for (const char* text : c.traces)
-            expected.push_back(U8(text));
+            expected.push_back(Text(text));
         EXPECT_EQ(traced, expected);
         context.StopAllWorkers();
         m_window.Deliver();
@@ -146,9 +146,9 @@ TEST_F(UpdatePlanTest, NewestVersionOnlyPlansEverythingInOrder)
 
     const std::vector<Notification> received = m_window.Deliver();
     ASSERT_GE(received.size(), 6u);
-    EXPECT_EQ(received[0], (Notification{NotifyFileName, U8("文件名称")}));
-    EXPECT_EQ(received[4], (Notification{NotifyChecking, U8("正在获取远端数据..")}));
-    EXPECT_EQ(received[5], (Notification{100, U8("更新全部文件")}));
+    EXPECT_EQ(received[0], (Notification{NotifyFileName, Text("文件名称")}));
+    EXPECT_EQ(received[4], (Notification{NotifyChecking, Text("正在获取远端数据..")}));
+    EXPECT_EQ(received[5], (Notification{100, Text("更新全部文件")}));
 }
 
 TEST_F(UpdatePlanTest, NotificationsOfAComparisonCheck)
@@ -156,11 +156,11 @@ TEST_F(UpdatePlanTest, NotificationsOfAComparisonCheck)
     EXPECT_TRUE(m_context.CheckUpdate(wxString::FromUTF8(AnswerJson(1, {{"a", "1"}}, 1, {{"b", "2"}}))));
     const std::vector<Notification> received = m_window.Deliver();
     const std::vector<Notification> expected = {
-        {NotifyFileName, U8("文件名称")},
-        {NotifyChecking, U8("正在获取解析远端数据..a文件")},
-        {NotifyChecking, U8("正在获取解析远端数据..b文件")},
-        {NotifyChecking, U8("正在获取远端数据..")},
-        {100, U8("开始对比文件")},
+        {NotifyFileName, Text("文件名称")},
+        {NotifyChecking, Text("正在获取解析远端数据..a文件")},
+        {NotifyChecking, Text("正在获取解析远端数据..b文件")},
+        {NotifyChecking, Text("正在获取远端数据..")},
+        {100, Text("开始对比文件")},
     };
     ASSERT_GE(received.size(), expected.size());
     EXPECT_EQ(std::vector<Notification>(received.begin(), received.begin() + expected.size()), expected);
@@ -171,10 +171,10 @@ TEST_F(UpdatePlanTest, NothingToDoOrNotJsonStartsNoWorker)
     m_context.m_plan.names.push_back("stale");
     EXPECT_FALSE(m_context.CheckUpdate(wxString::FromUTF8(AnswerJson(0, {{"a", "1"}}, 1, {{"a", "2"}}))));
     EXPECT_TRUE(m_context.m_plan.names.empty());
-    EXPECT_EQ(m_window.Deliver().back(), (Notification{100, U8("已是最新版本 不需要更新")}));
+    EXPECT_EQ(m_window.Deliver().back(), (Notification{100, Text("已是最新版本 不需要更新")}));
 
     EXPECT_TRUE(m_context.CheckUpdate("<html>"));
-    EXPECT_EQ(m_window.Deliver().back(), (Notification{NotifyFileName, U8("文件名称")}));
+    EXPECT_EQ(m_window.Deliver().back(), (Notification{NotifyFileName, Text("文件名称")}));
     EXPECT_EQ(m_context.CountWorkers(), 0u);
 }
 

@@ -42,7 +42,7 @@ TEST_F(VersionStoreTest, ReadOutcomes)
         if (c.content != nullptr)
             m_folder.Write("Users/Users.xml", c.content);
         EXPECT_EQ(LocalVersionPath(), StorePath());
-        EXPECT_EQ(ReadLocalVersion(), U8(c.expected));
+        EXPECT_EQ(ReadLocalVersion(), Text(c.expected));
     }
 }
 
@@ -77,8 +77,8 @@ TEST_F(VersionStoreTest, WriteIsByteExactAndReadsBack)
 TEST_F(VersionStoreTest, EscapedValuesRoundTrip)
 {
     ReadLocalVersion();
-    const wxString name = U8("铃声 & <co> \"x\"\t\r\n'");
-    const wxString version = U8("1&<2>\"3\"");
+    const wxString name = Text("铃声 & <co> \"x\"\t\r\n'");
+    const wxString version = Text("1&<2>\"3\"");
     WriteLocalVersion(name, version);
     EXPECT_EQ(ReadFileBytes(StorePath()),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"

@@ -57,7 +57,7 @@ protected:
     bool HasNotification(int code, const char* text) const
     {
         const std::vector<Notification> found = WithCode(code);
-        return std::find(found.begin(), found.end(), Notification{code, U8(text)}) != found.end();
+        return std::find(found.begin(), found.end(), Notification{code, Text(text)}) != found.end();
     }
 };
 } // namespace
@@ -239,7 +239,7 @@ TEST_F(WorkerFaultTest, StopIsHeardInEveryPhase)
             [&run] {
                 for (const Notification& n : run.window.Received())
                 {
-                    if (n.text == U8("开始清理文件..r1.dat"))
+                    if (n.text == Text("开始清理文件..r1.dat"))
                         return true;
                 }
                 return false;

@@ -55,9 +55,9 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
 
     EXPECT_EQ(WithCode(NotifyResetGauge),
               (std::vector<Notification>{
-                  {-1, U8("开始检查文件")}, {-1, U8("开始清理文件")}, {-1, U8("开始清理文件..old.dll")}}));
+                  {-1, Text("开始检查文件")}, {-1, Text("开始清理文件")}, {-1, Text("开始清理文件..old.dll")}}));
     EXPECT_EQ(RequestedFiles(), (std::vector<wxString>{"change.dll", "x.dat"}));
-    EXPECT_EQ(WithCode(NotifyRestart), (std::vector<Notification>{{-5, U8("完成")}}));
+    EXPECT_EQ(WithCode(NotifyRestart), (std::vector<Notification>{{-5, Text("完成")}}));
 
     // Each file, announced by code 0 with its name, ends its progress at
     // 100; the run ends with 100 "完成".
@@ -72,11 +72,11 @@ TEST_F(WorkerTest, WholeUpdateReplacesAddsAndRemovesFiles)
     }
     EXPECT_EQ(lastProgress, (std::vector<int>{100, 100}));
     ASSERT_GE(all.size(), 2u);
-    EXPECT_EQ(all[all.size() - 2], (Notification{100, U8("完成")}));
+    EXPECT_EQ(all[all.size() - 2], (Notification{100, Text("完成")}));
 
     const std::vector<wxString> traced = traces.Messages();
-    EXPECT_TRUE(Contains(traced, InInstallation("deep/new/x.dat") + U8("文件下载成功\n")));
-    EXPECT_TRUE(Contains(traced, InInstallation("lib/change.dll") + U8("文件下载成功\n")));
+    EXPECT_TRUE(Contains(traced, InInstallation("deep/new/x.dat") + Text("文件下载成功\n")));
+    EXPECT_TRUE(Contains(traced, InInstallation("lib/change.dll") + Text("文件下载成功\n")));
 }
 
 TEST_F(WorkerTest, EmptyPlanStillRecordsTheVersion)
@@ -85,7 +85,7 @@ TEST_F(WorkerTest, EmptyPlanStillRecordsTheVersion)
     EXPECT_EQ(StoreContent(), kWrittenStore);
     const std::vector<Notification> all = m_run.window.Received();
     EXPECT_EQ(WithCode(NotifyOpenDownload).size(), 0u);
-    EXPECT_EQ(all.back(), (Notification{NotifyRestart, U8("完成")}));
+    EXPECT_EQ(all.back(), (Notification{NotifyRestart, Text("完成")}));
 }
 
 TEST_F(WorkerTest, ProgressFollowsTheAnnouncedSize)
@@ -202,11 +202,11 @@ TEST_F(WorkerTest, FailedDownloadKeepsOldFileAndVersion)
         EXPECT_EQ(ReadFileBytes(InInstallation("good.dll")), "fine") << "the run goes on after a failure";
         EXPECT_TRUE(TemporaryFiles(m_folder.Path()).empty());
         EXPECT_EQ(StoreContent(), storeBefore);
-        EXPECT_TRUE(Contains(traces.Messages(), target + U8("文件下载失败\n")));
+        EXPECT_TRUE(Contains(traces.Messages(), target + Text("文件下载失败\n")));
         const std::vector<Notification> all = run.window.Received();
         ASSERT_GE(all.size(), 2u);
-        EXPECT_EQ(all[all.size() - 2], (Notification{100, U8("部分文件更新失败")}));
-        EXPECT_EQ(all.back(), (Notification{NotifyRestart, U8("完成")}));
+        EXPECT_EQ(all[all.size() - 2], (Notification{100, Text("部分文件更新失败")}));
+        EXPECT_EQ(all.back(), (Notification{NotifyRestart, Text("完成")}));
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(WorkerTest, StopWhileAwaitingAStream)
     EXPECT_EQ(m_run.context.CountWorkers(), 0u);
     m_run.window.Deliver();
     EXPECT_TRUE(WithCode(NotifyRestart).empty());
-    EXPECT_EQ(WithCode(100), (std::vector<Notification>{{100, U8("更新全部文件")}})) << "only the check's own";
+    EXPECT_EQ(WithCode(100), (std::vector<Notification>{{100, Text("更新全部文件")}})) << "only the check's own";
     EXPECT_EQ(StoreContent(), "");
     EXPECT_FALSE(wxFileName::Exists(InInstallation("a.dll")));
 }
@@ -324,7 +324,7 @@ TEST_F(WorkerTest, NothingLeavesTheProgramFolder)
     EXPECT_EQ(ReadFileBytes(install + "/fine.txt"), "fine");
     EXPECT_EQ(RequestedFiles(), std::vector<wxString>{"fine.txt"});
     EXPECT_EQ(StoreContent(), "") << "refused entries count as failed files";
-    EXPECT_EQ(m_run.window.Received().end()[-2], (Notification{100, U8("部分文件更新失败")}));
+    EXPECT_EQ(m_run.window.Received().end()[-2], (Notification{100, Text("部分文件更新失败")}));
 }
 
 TEST_F(WorkerTest, WaitsForTheMainProgramToQuit)
@@ -342,7 +342,7 @@ TEST_F(WorkerTest, WaitsForTheMainProgramToQuit)
         FakeMainProcess main(m_folder.Path(), UniqueMainName(), c.ignoreTermSeconds);
         bool mainGoneAtFirstStep = false;
         run.window.Observe([&](const Notification& n) {
-            if (n.code == NotifyResetGauge && n.text == U8("开始检查文件"))
+            if (n.code == NotifyResetGauge && n.text == Text("开始检查文件"))
                 mainGoneAtFirstStep = !main.IsRunning();
         });
         ASSERT_TRUE(run.Run(AnswerJson(1, {Served("a.dll", "a")}, 0, {})));
@@ -370,32 +370,32 @@ TEST_F(WorkerTest, TracesOfOneDownload)
     ASSERT_TRUE(RunUpdate(AnswerJson(1, {Served("t.txt", "abc")}, 0, {})));
     const wxString path = InInstallation("t.txt");
     const std::vector<wxString> loop = {
-        path + U8("===========循环下载OK===========\n"),
-        path + U8("===========循环下载===========\n"),
-        U8("===========循环下载进度 "),
+        path + Text("===========循环下载OK===========\n"),
+        path + Text("===========循环下载===========\n"),
+        Text("===========循环下载进度 "),
         "100",
         "===========\n ",
     };
     std::vector<wxString> expected = {
-        path + U8("文件下载开始 \n"),
-        path + U8("=====================文件下载开始==================\n"),
-        path + U8("===========创建目录===========\n"),
-        path + U8("===========判断流===========\n"),
-        path + U8("===========判断流成功===========\n"),
-        path + U8("===========输出===========\n"),
-        path + U8("===========输出流OK===========\n"),
+        path + Text("文件下载开始 \n"),
+        path + Text("=====================文件下载开始==================\n"),
+        path + Text("===========创建目录===========\n"),
+        path + Text("===========判断流===========\n"),
+        path + Text("===========判断流成功===========\n"),
+        path + Text("===========输出===========\n"),
+        path + Text("===========输出流OK===========\n"),
     };
     // The whole body, then the read that finds the end.
     expected.insert(expected.end(), loop.begin(), loop.end());
     expected.insert(expected.end(), loop.begin(), loop.end());
     for (const char* text : {"===========读取最后===========\n", "===========流初始化===========\n",
                              "===========流初始化===========\n", "文件下载开始\n", "文件下载成功\n"})
-        expected.push_back(path + U8(text));
+        expected.push_back(path + Text(text));
 
     std::vector<wxString> traced;
     for (const wxString& message : traces.Messages())
     {
-        if (message != U8("流为空 请求 链接 \n"))
+        if (message != Text("流为空 请求 链接 \n"))
             traced.push_back(message);
     }
     EXPECT_EQ(traced, expected);
