@@ -40,7 +40,7 @@ struct Session
     const std::function<void(UpdateService&)>& runUntilStopped;
 };
 
-struct OptionSpec
+struct OptionRule
 {
     const char* name;
     // What the value stands for; none for a flag.
@@ -49,12 +49,12 @@ struct OptionSpec
     bool required = false;
 };
 
-struct CommandSpec
+struct CommandRule
 {
     const char* name;
     std::vector<const char*> operands;
     const char* summary;
-    std::vector<OptionSpec> options;
+    std::vector<OptionRule> options;
     int (*run)(const Invocation&, Session&);
 };
 
@@ -65,9 +65,9 @@ int Keygen(const Invocation& given, Session& session);
 
 // Each command with its operands and options: the parser, the usage and
 // the help are all read from here.
-const std::vector<CommandSpec>& Commands()
+const std::vector<CommandRule>& Commands()
 {
-    static const std::vector<CommandSpec> commands = {
+    static const std::vector<CommandRule> commands = {
         {"check", {"STORE"}, "Reports the problems and warnings of a release store.", {}, Check},
         {"serve",
          {"STORE"},
@@ -96,12 +96,12 @@ const std::vector<CommandSpec>& Commands()
     return commands;
 }
 
-std::string UsageLine(const CommandSpec& command)
+std::string UsageLine(const CommandRule& command)
 {
     std::string line = std::string(kProgram) + " " + command.name;
     for (const char* operand : command.operands)
         line += std::string(" ") + operand;
-    for (const OptionSpec& option : command.options)
+    for (const OptionRule& option : command.options)
     {
         const std::string text = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
         line += option.required ? " " + text : " [" + text + "]";
@@ -112,7 +112,7 @@ std::string UsageLine(const CommandSpec& command)
 void GlobalUsage(std::ostream& to)
 {
     const char* lead = "usage: ";
-    for (const CommandSpec& command : Commands())
+    for (const CommandRule& command : Commands())
     {
         to << lead << UsageLine(command) << "\n";
         lead = "       ";
@@ -121,13 +121,13 @@ void GlobalUsage(std::ostream& to)
        << "\"" << kProgram << " COMMAND --help\" describes a command.\n";
 }
 
-void CommandUsage(const CommandSpec& command, std::ostream& to, bool withHelp)
+void CommandUsage(const CommandRule& command, std::ostream& to, bool withHelp)
 {
     to << "usage: " << UsageLine(command) << "\n";
     if (!withHelp)
         return;
     to << command.summary << "\n";
-    for (const OptionSpec& option : command.options)
+    for (const OptionRule& option : command.options)
     {
         std::string text = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
         text.resize(std::max<std::size_t>(text.size() + 2, 22), ' ');
@@ -135,7 +135,7 @@ void CommandUsage(const CommandSpec& command, std::ostream& to, bool withHelp)
     }
 }
 
-int Refuse(std::ostream& err, const std::string& why, const CommandSpec* command)
+int Refuse(std::ostream& err, const std::string& why, const CommandRule* command)
 {
     err << kProgram << ": " << why << "\n";
     if (command)
@@ -151,7 +151,7 @@ bool IsHelp(const std::string& arg)
 }
 
 // Empty text when the arguments fit the command.
-std::string ParseArguments(const CommandSpec& command, const std::vector<std::string>& args, Invocation& given)
+std::string ParseArguments(const CommandRule& command, const std::vector<std::string>& args, Invocation& given)
 {
     for (std::size_t i = 1; i < args.size(); ++i)
     {
@@ -163,22 +163,22 @@ std::string ParseArguments(const CommandSpec& command, const std::vector<std::st
         }
         const std::string::size_type equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& option : command.options)
-            spec = name == option.name ? &option : spec;
-        if (spec == nullptr)
+        const auto found = std::find_if(command.options.begin(), command.options.end(),
+                                        [&name](const OptionRule& option) { return name == option.name; });
+        if (found == command.options.end())
             return "unknown option " + name;
+        const OptionRule* known = &*found;
         if (given.Has(name))
             return name + " is given twice";
-        if (spec->value == nullptr && equals != std::string::npos)
+        if (known->value == nullptr && equals != std::string::npos)
             return name + " takes no value";
-        if (spec->value != nullptr && equals == std::string::npos && i + 1 == args.size())
-            return name + " lacks its value (" + spec->value + ")";
-        given.options[name] = spec->value == nullptr        ? std::string()
+        if (known->value != nullptr && equals == std::string::npos && i + 1 == args.size())
+            return name + " lacks its value (" + known->value + ")";
+        given.options[name] = known->value == nullptr       ? std::string()
                               : equals != std::string::npos ? arg.substr(equals + 1)
                                                             : args[++i];
     }
-    for (const OptionSpec& option : command.options)
+    for (const OptionRule& option : command.options)
     {
         if (option.required && !given.Has(option.name))
             return std::string(command.name) + " needs " + option.name;
@@ -229,9 +229,9 @@ bool SplitListen(const std::string& text, std::string& host, int& port)
     return port <= 65535;
 }
 
-const CommandSpec& Spec(const char* name)
+const CommandRule& CommandNamed(const char* name)
 {
-    for (const CommandSpec& command : Commands())
+    for (const CommandRule& command : Commands())
     {
         if (std::string(command.name) == name)
             return command;
@@ -251,25 +251,25 @@ int Check(const Invocation& given, Session& session)
 
 int Serve(const Invocation& given, Session& session)
 {
-    const CommandSpec& spec = Spec("serve");
+    const CommandRule& command = CommandNamed("serve");
     std::string host;
     int port = 0;
     const std::string* listen = given.Value("--listen");
     if (!SplitListen(listen ? *listen : "127.0.0.1:8080", host, port))
-        return Refuse(session.err, "--listen wants HOST:PORT", &spec);
+        return Refuse(session.err, "--listen wants HOST:PORT", &command);
     std::size_t threads = kDefaultServiceThreads;
     if (const std::string* digits = given.Value("--threads"))
     {
         if (digits->empty() || digits->size() > 4 || digits->find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(*digits) == 0)
-            return Refuse(session.err, "--threads wants a number from 1 to 9999", &spec);
+            return Refuse(session.err, "--threads wants a number from 1 to 9999", &command);
         threads = static_cast<std::size_t>(std::stoi(*digits));
     }
     BaseUrl base;
     std::string error;
     const std::string* baseUrl = given.Value("--base-url");
     if (baseUrl && !ParseBaseUrl(*baseUrl, base, error))
-        return Refuse(session.err, error, &spec);
+        return Refuse(session.err, error, &command);
 
     UpdateService service(threads);
     if (!service.Bind(host, port))
@@ -299,11 +299,11 @@ int Serve(const Invocation& given, Session& session)
 
 int Export(const Invocation& given, Session& session)
 {
-    const CommandSpec& spec = Spec("export");
+    const CommandRule& command = CommandNamed("export");
     BaseUrl base;
     std::string error;
     if (!ParseBaseUrl(*given.Value("--base-url"), base, error))
-        return Refuse(session.err, error, &spec);
+        return Refuse(session.err, error, &command);
     ExportOptions options;
     if (const std::string* linkFrom = given.Value("--link-from"))
     {
@@ -311,7 +311,7 @@ int Export(const Invocation& given, Session& session)
         // changes the tree only where the publisher asked for it.
         std::error_code same;
         if (!std::filesystem::equivalent(*linkFrom, given.operands[0], same) || same)
-            return Refuse(session.err, "--link-from names the store being exported", &spec);
+            return Refuse(session.err, "--link-from names the store being exported", &command);
         options.linkFromStore = true;
     }
 
@@ -362,7 +362,7 @@ int RunPublish(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << kProgram << " " << RAVELTO_PUBLISH_VERSION << "\n";
         return 0;
     }
-    for (const CommandSpec& command : Commands())
+    for (const CommandRule& command : Commands())
     {
         if (first != command.name)
             continue;
