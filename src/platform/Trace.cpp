@@ -37,6 +37,12 @@ void WriteTrace(const wxString& message)
     }
 }
 
+bool IsTracing()
+{
+    std::lock_guard<std::mutex> guard(g_sinkMutex);
+    return g_sink || TracingToStderr();
+}
+
 TraceSink SetTraceSink(TraceSink sink)
 {
     std::lock_guard<std::mutex> guard(g_sinkMutex);

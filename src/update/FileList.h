@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The distinct file names of a list, each given a slot of its own once. The
@@ -20,17 +19,35 @@ public:
     size_t Find(const wxString& name) const;
     // The name's slot, a new one for a new name; added tells which.
     size_t Add(const wxString& name, bool& added);
-    size_t Count() const { return m_slots.size(); }
+    size_t Count() const { return m_names.size(); }
     void Clear();
-    void Reserve(size_t names) { m_slots.reserve(names); }
+    // Room for this many names of a usual length, so that adding them
+    // allocates nothing more.
+    void Reserve(size_t names);
 
 private:
+    // One place of the open table: a name's hash and slot, or no slot.
+    struct Place
+    {
+        size_t hash;
+        size_t slot;
+    };
+
+    // Where the name is in the table, or the free place where it would go.
+    size_t Probe(std::wstring_view name, size_t hash) const;
+    // Rebuilds the table with room for this many names at half load.
+    void Grow(size_t names);
     // A copy of the name's characters in the blocks, where it stays.
     std::wstring_view Keep(std::wstring_view name);
+    // Starts a new block with room for at least this many characters.
+    void AddBlock(size_t characters);
 
-    // Keys view the blocks: a list of thousands of names costs a few
-    // allocations for its names instead of one per name.
-    std::unordered_map<std::wstring_view, size_t> m_slots;
+    // Open addressing over one array: a list of thousands of names costs a
+    // few allocations instead of one per name, and a search reads one
+    // place or two instead of following pointers.
+    std::vector<Place> m_places; // a power of two of them, or none
+    // By slot, the name, viewing the blocks.
+    std::vector<std::wstring_view> m_names;
     std::vector<std::unique_ptr<wchar_t[]>> m_blocks;
     wchar_t* m_blockNext = nullptr; // the first free character of the last block
     size_t m_blockFree = 0;         // characters left from there
@@ -51,6 +68,9 @@ public:
     wxString& operator[](const wxString& name);
     // The text at a slot of the index, which must be below its count.
     wxString& AtSlot(size_t slot);
+    // The text at a slot, empty for a slot this map stored nothing at
+    // (npos included): a lookup for a caller that already has the slot.
+    const wxString& TextAt(size_t slot) const;
     // The text stored under a name, null when none was.
     const wxString* Find(const wxString& name) const;
 
@@ -94,6 +114,11 @@ struct FileList
     // The slot of a name in the index the maps share, a new slot for a new
     // name (added then tells so): a name's texts go in at its slot once.
     size_t AddName(const wxString& name, bool& added) { return m_index->Add(name, added); }
+    // The slot of a name, FileNameIndex::npos for a name the list lacks; one
+    // search serves every map of the list.
+    size_t Slot(const wxString& name) const { return m_index->Find(name); }
+    // How many distinct names the list has: its slots are below this.
+    size_t SlotCount() const { return m_index->Count(); }
 
 private:
     explicit FileList(const std::shared_ptr<FileNameIndex>& index);

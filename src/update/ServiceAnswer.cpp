@@ -6,12 +6,25 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <iterator>
 #include <string>
 
 namespace
 {
 const char* const kFileFields[] = {"name", "size", "url", "hash", "thisversion", "usepath"};
+
+// The fields after "name", in the order they are read, with the map each
+// goes to and whether the installed version's list keeps it.
+struct EntryField
+{
+    const char* key;
+    FileTextMap FileList::*map;
+    bool compared;
+};
+const EntryField kEntryFields[] = {{"size", &FileList::size, false},
+                                   {"url", &FileList::url, false},
+                                   {"hash", &FileList::hash, true},
+                                   {"thisversion", &FileList::thisversion, false},
+                                   {"usepath", &FileList::usepath, true}};
 
 // A text field may be a string, a boolean, null or missing.
 bool IsTextField(const Json::Value& value)
@@ -123,14 +136,27 @@ wxString Text(const Json::Value& value)
 }
 
 // The body as UTF-8 for the JSON reader. An answer is mostly ASCII (non-ASCII
-// names usually come as \u escapes), and ASCII is narrowed as it is.
-std::string Utf8Bytes(const wxString& body)
+// names usually come as \u escapes), and ASCII is narrowed as it is, into a
+// buffer nothing fills first. Checked a run at a time: a loop without an
+// exit inside is one the compiler can widen.
+wxCharBuffer Utf8Bytes(const wxString& body)
 {
+    const size_t run = 256;
     const std::wstring& wide = body.ToStdWstring();
-    if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return static_cast<unsigned long>(c) >= 0x80; }))
-        return body.utf8_string();
-    std::string bytes(wide.size(), '\0');
-    std::transform(wide.begin(), wide.end(), bytes.begin(), [](wchar_t c) { return static_cast<char>(c); });
+    wxCharBuffer bytes(wide.size());
+    char* const out = bytes.data();
+    for (size_t begin = 0; begin < wide.size(); begin += run)
+    {
+        const size_t end = std::min(wide.size(), begin + run);
+        unsigned long seen = 0;
+        for (size_t i = begin; i < end; ++i)
+        {
+            seen |= static_cast<unsigned long>(wide[i]);
+            out[i] = static_cast<char>(wide[i]);
+        }
+        if (seen >= 0x80)
+            return body.utf8_str();
+    }
     return bytes;
 }
 
@@ -144,12 +170,12 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
 {
     // The body's UTF-8 goes to the reader as it came: raw non-ASCII text and
     // \u escapes both arrive intact, whatever the locale.
-    const std::string bytes = Utf8Bytes(body);
+    const wxCharBuffer bytes = Utf8Bytes(body);
     Json::Value root;
     try
     {
         Json::Reader reader;
-        if (!reader.parse(bytes, root, false) || !HasExpectedShape(root))
+        if (!reader.parse(bytes.data(), bytes.data() + bytes.length(), root, false) || !HasExpectedShape(root))
             return AnswerNotJson;
     }
     catch (const std::exception&)
@@ -157,8 +183,8 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
         return AnswerNotJson;
     }
 
-    const Json::Value& installed = root["CurrentVersion"];
-    const Json::Value& latest = root["LastVersion"];
+    Json::Value& installed = root["CurrentVersion"];
+    Json::Value& latest = root["LastVersion"];
     const bool latestListed = Status(latest) != 0;
     // A listed installed version without a newest one would remove every
     // installed file and record an empty version: nothing is done instead.
@@ -168,10 +194,10 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
     {
         m_latestName = Text(latest["name"]);
         m_latestVersion = Text(latest["version"]);
-        ReadFileList(m_latest, latest["data"]);
+        ReadFileList(m_latest, latest["data"], ListFields::All);
     }
     if (installedListed)
-        ReadFileList(m_installed, installed["data"]);
+        ReadFileList(m_installed, installed["data"], ListFields::Compared);
     PostNotification(NotifyChecking, wxString::FromUTF8("正在获取远端数据.."));
 
     if (installedListed)
@@ -179,18 +205,18 @@ AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
     return latestListed ? AnswerLatestOnly : AnswerNone;
 }
 
-void UpdateContext::ReadFileList(FileList& list, const Json::Value& data)
+void UpdateContext::ReadFileList(FileList& list, Json::Value& data, ListFields fields)
 {
-    static const char* const keys[] = {"size", "url", "hash", "thisversion", "usepath"};
-    FileTextMap* const maps[] = {&list.size, &list.url, &list.hash, &list.thisversion, &list.usepath};
     list.Clear();
     list.Reserve(data.size());
 
     const wxString before = wxString::FromUTF8("正在获取解析远端数据..");
     const wxString after = wxString::FromUTF8("文件");
     wxString message;
-    for (const Json::Value& entry : data)
+    for (Json::Value& member : data)
     {
+        // Read through a const view: a missing field must not be added.
+        const Json::Value& entry = member;
         list.names.emplace_back();
         wxString& name = list.names.back();
         ReadText(entry["name"], name);
@@ -199,7 +225,14 @@ void UpdateContext::ReadFileList(FileList& list, const Json::Value& data)
         // The first entry's values stay for a repeated name.
         bool added = false;
         const size_t slot = list.AddName(name, added);
-        for (size_t field = 0; added && field < std::size(keys); ++field)
-            ReadText(entry[keys[field]], maps[field]->AtSlot(slot));
+        for (const EntryField& field : kEntryFields)
+        {
+            if (added && (fields == ListFields::All || field.compared))
+                ReadText(entry[field.key], (list.*field.map).AtSlot(slot));
+        }
+        // Released as soon as it is read: the texts and notifications that
+        // follow reuse its memory instead of growing the heap by a second
+        // copy of the whole list.
+        Json::Value().swap(member);
     }
 }

@@ -78,8 +78,15 @@ public:
     // Reads the service's answer into m_latest, m_installed, m_latestName
     // and m_latestVersion, posting a notification per file entry.
     AnswerOutcome ReadAnswer(const wxString& body);
+    // The fields a list keeps of each entry besides its name.
+    enum class ListFields
+    {
+        All,     // the newest version's: planned and downloaded
+        Compared // the installed version's: compared by "hash", removed by "usepath"
+    };
     // Reads one "data" array of file entries into a list, emptied first.
-    void ReadFileList(FileList& list, const Json::Value& data);
+    // Each entry of data is released once read.
+    void ReadFileList(FileList& list, Json::Value& data, ListFields fields);
 
     // Turns the answer into a plan and starts a worker to carry it out.
     // False when there is nothing to update. An answer that is not JSON

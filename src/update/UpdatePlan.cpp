@@ -5,13 +5,10 @@
 
 #include "platform/Trace.h"
 
-#include <limits>
-#include <string_view>
-#include <unordered_map>
-
 namespace
 {
-void PlanFile(FileList& plan, const FileList& latest, const wxString& name)
+// from: the name's slot in the newest list.
+void PlanFile(FileList& plan, const FileList& latest, const wxString& name, size_t from)
 {
     plan.names.push_back(name);
     // A repeated name is planned with the same texts again: they are in.
@@ -19,16 +16,17 @@ void PlanFile(FileList& plan, const FileList& latest, const wxString& name)
     const size_t slot = plan.AddName(name, added);
     if (!added)
         return;
-    plan.size.AtSlot(slot) = LookUp(latest.size, name);
-    plan.url.AtSlot(slot) = LookUp(latest.url, name);
-    plan.hash.AtSlot(slot) = LookUp(latest.hash, name);
-    plan.thisversion.AtSlot(slot) = LookUp(latest.thisversion, name);
-    plan.usepath.AtSlot(slot) = LookUp(latest.usepath, name);
+    plan.size.AtSlot(slot) = latest.size.TextAt(from);
+    plan.url.AtSlot(slot) = latest.url.TextAt(from);
+    plan.hash.AtSlot(slot) = latest.hash.TextAt(from);
+    plan.thisversion.AtSlot(slot) = latest.thisversion.TextAt(from);
+    plan.usepath.AtSlot(slot) = latest.usepath.TextAt(from);
 }
 
-std::wstring_view View(const wxString& text)
+void TraceName(bool tracing, const wxString& label, const wxString& name)
 {
-    return text.ToStdWstring();
+    if (tracing)
+        WriteTrace(label + name + "\n");
 }
 } // namespace
 
@@ -69,7 +67,7 @@ void UpdateContext::PlanWholeVersion()
 {
     m_plan.Reserve(m_latest.names.size());
     for (const wxString& name : m_latest.names)
-        PlanFile(m_plan, m_latest, name);
+        PlanFile(m_plan, m_latest, name, m_latest.Slot(name));
 }
 
 // Gives exactly the result of searching the installed list from its start
@@ -78,6 +76,7 @@ void UpdateContext::PlanWholeVersion()
 // taken, and the entries of a repeated name chained in list order.
 void UpdateContext::CompareVersions()
 {
+    const bool tracing = IsTracing();
     const wxString same = Text("完全相同 直接杀掉：");
     const wxString changed = Text("需要更新文件：");
     const wxString added = Text("新增文件：");
@@ -85,42 +84,43 @@ void UpdateContext::CompareVersions()
 
     WriteTrace(Text("=================文件对比===============================================\n"));
     const std::vector<wxString>& installed = m_installed.names;
-    const size_t none = std::numeric_limits<size_t>::max();
+    const size_t none = FileNameIndex::npos;
+    // By installed slot, the first entry of that name not yet taken; by
+    // entry, the next entry of the same name.
+    std::vector<size_t> firstUntaken(m_installed.SlotCount(), none);
     std::vector<size_t> nextSameName(installed.size(), none);
-    // Keys view the installed names, which stay in place until the end.
-    std::unordered_map<std::wstring_view, size_t> firstUntaken;
-    firstUntaken.reserve(installed.size());
     for (size_t i = installed.size(); i-- > 0;)
     {
-        const auto [slot, fresh] = firstUntaken.try_emplace(View(installed[i]), i);
-        if (!fresh)
-        {
-            nextSameName[i] = slot->second;
-            slot->second = i;
-        }
+        const size_t slot = m_installed.Slot(installed[i]);
+        if (slot == none)
+            continue;
+        nextSameName[i] = firstUntaken[slot];
+        firstUntaken[slot] = i;
     }
     std::vector<bool> taken(installed.size(), false);
     m_plan.Reserve(m_latest.names.size());
 
     for (const wxString& name : m_latest.names)
     {
-        const auto found = firstUntaken.find(View(name));
-        if (found != firstUntaken.end() && found->second != none)
+        const size_t from = m_latest.Slot(name);
+        const size_t slot = m_installed.Slot(name);
+        const size_t entry = slot == none ? none : firstUntaken[slot];
+        if (entry != none)
         {
-            taken[found->second] = true;
-            found->second = nextSameName[found->second];
-            if (LookUp(m_latest.hash, name) == LookUp(m_installed.hash, name))
+            taken[entry] = true;
+            firstUntaken[slot] = nextSameName[entry];
+            if (m_latest.hash.TextAt(from) == m_installed.hash.TextAt(slot))
             {
-                WriteTrace(same + name + "\n");
+                TraceName(tracing, same, name);
                 continue;
             }
-            WriteTrace(changed + name + "\n");
+            TraceName(tracing, changed, name);
         }
         else
         {
-            WriteTrace(added + name + "\n");
+            TraceName(tracing, added, name);
         }
-        PlanFile(m_plan, m_latest, name);
+        PlanFile(m_plan, m_latest, name, from);
     }
     m_latest.names.clear();
     WriteTrace(Text("=================文件对比结束===============================================\n"));
@@ -139,8 +139,8 @@ void UpdateContext::CompareVersions()
     m_removals.Reserve(m_installed.names.size());
     for (const wxString& name : m_installed.names)
     {
-        WriteTrace(removed + name + "\n");
+        TraceName(tracing, removed, name);
         m_removals.names.push_back(name);
-        m_removals.usepath[name] = LookUp(m_installed.usepath, name);
+        m_removals.usepath[name] = m_installed.usepath.TextAt(m_installed.Slot(name));
     }
 }

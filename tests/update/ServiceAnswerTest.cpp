@@ -99,7 +99,8 @@ TEST_F(ServiceAnswerTest, EntriesAreReadWithTheirFieldsAndNotificationsInOrder)
         "{\"name\":\"b.dll\",\"size\":\"20\",\"url\":\"http://h/b\",\"hash\":\"hb\",\"thisversion\":\"2\"},"
         "{\"name\":\"a.dll\",\"size\":\"30\",\"url\":\"http://h/"
         "a2\",\"hash\":\"hc\",\"thisversion\":\"3\",\"usepath\":\"\\\\\"}]},"
-        "\"CurrentVersion\":{\"status\":1,\"data\":[{\"name\":\"old.dll\",\"hash\":\"ho\"}]}}";
+        "\"CurrentVersion\":{\"status\":1,\"data\":[{\"name\":\"old.dll\",\"size\":\"5\",\"url\":\"http://h/o\","
+        "\"hash\":\"ho\",\"thisversion\":\"1\",\"usepath\":\"\\\\old\\\\\"}]}}";
     EXPECT_EQ(m_context.ReadAnswer(body), AnswerInstalledKnown);
 
     const FileList& latest = m_context.m_latest;
@@ -111,7 +112,13 @@ TEST_F(ServiceAnswerTest, EntriesAreReadWithTheirFieldsAndNotificationsInOrder)
     EXPECT_EQ(LookUp(latest.thisversion, "a.dll"), "2");
     EXPECT_EQ(LookUp(latest.usepath, "a.dll"), "\\bin\\");
     EXPECT_EQ(LookUp(latest.usepath, "b.dll"), "");
-    EXPECT_EQ(m_context.m_installed.names, std::vector<wxString>{"old.dll"});
+    // The installed list keeps only what it is compared and removed by.
+    const FileList& installed = m_context.m_installed;
+    EXPECT_EQ(installed.names, std::vector<wxString>{"old.dll"});
+    EXPECT_EQ(LookUp(installed.hash, "old.dll"), "ho");
+    EXPECT_EQ(LookUp(installed.usepath, "old.dll"), "\\old\\");
+    for (const FileTextMap* unread : {&installed.size, &installed.url, &installed.thisversion})
+        EXPECT_EQ(LookUp(*unread, "old.dll"), "");
 
     const wxString before = Text("正在获取解析远端数据..");
     const wxString after = Text("文件");

@@ -5,11 +5,16 @@
 #include "update/UpdateContext.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <memory>
 
 namespace
 {
+// The newest version's list keeps every field of its files (version is
+// their "thisversion"); the installed version's keeps only what files are
+// compared and removed by (version empty), its other fields being checked
+// in the answer itself.
 void ExpectList(const FileList& list, const std::vector<ExpectedFile>& expected, const wxString& version)
 {
     ASSERT_EQ(list.names.size(), expected.size());
@@ -19,8 +24,10 @@ void ExpectList(const FileList& list, const std::vector<ExpectedFile>& expected,
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(list.names[i], name);
         EXPECT_EQ(LookUp(list.hash, name), Fingerprint::OfBytes(expected[i].content));
-        EXPECT_EQ(LookUp(list.size, name), std::to_string(expected[i].content.size()));
         EXPECT_EQ(LookUp(list.usepath, name), wxString::FromUTF8(expected[i].usepath));
+        if (version.empty())
+            continue;
+        EXPECT_EQ(LookUp(list.size, name), std::to_string(expected[i].content.size()));
         EXPECT_EQ(LookUp(list.thisversion, name), version);
     }
 }
@@ -67,16 +74,27 @@ TEST_F(EngineReadsService, NewestVersionIsUpToDate)
 
 TEST_F(EngineReadsService, OlderVersionYieldsBothListsAndItsFilesDownload)
 {
-    ASSERT_EQ(m_context.ReadAnswer(FetchUrlText(AnswerUrl("1.0"))), AnswerInstalledKnown);
+    const wxString answer = FetchUrlText(AnswerUrl("1.0"));
+    ASSERT_EQ(m_context.ReadAnswer(answer), AnswerInstalledKnown);
     EXPECT_EQ(m_context.m_latestName, wxString::FromUTF8("Ravelto 2.0 \xE9\x93\x83"));
     EXPECT_EQ(m_context.m_latestVersion, "2.0");
     ExpectList(m_context.m_latest, NewFiles(), "2.0");
-    ExpectList(m_context.m_installed, OldFiles(), "1.0");
+    ExpectList(m_context.m_installed, OldFiles(), "");
+    for (const wxString& name : m_context.m_latest.names)
+        EXPECT_EQ(FingerprintOfDownload(LookUp(m_context.m_latest.url, name)), LookUp(m_context.m_latest.hash, name));
 
-    for (const FileList* list : {&m_context.m_latest, &m_context.m_installed})
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(answer.utf8_string(), root));
+    const Json::Value& installed = root["CurrentVersion"]["data"];
+    ASSERT_EQ(installed.size(), OldFiles().size());
+    for (Json::ArrayIndex i = 0; i < installed.size(); ++i)
     {
-        for (const wxString& name : list->names)
-            EXPECT_EQ(FingerprintOfDownload(LookUp(list->url, name)), LookUp(list->hash, name)) << name;
+        const ExpectedFile& file = OldFiles()[i];
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(installed[i]["size"].asString(), std::to_string(file.content.size()));
+        EXPECT_EQ(installed[i]["thisversion"].asString(), "1.0");
+        EXPECT_EQ(FingerprintOfDownload(wxString::FromUTF8(installed[i]["url"].asString())),
+                  Fingerprint::OfBytes(file.content));
     }
 }
 
