@@ -151,7 +151,6 @@ wxString& FileTextMap::AtSlot(size_t slot)
 
 void FileTextMap::Reserve(size_t names)
 {
-    m_texts.reserve(names);
     if (m_ownIndex)
         m_index->Reserve(names);
 }
@@ -197,8 +196,6 @@ void FileList::Reserve(size_t files)
 {
     names.reserve(files);
     m_index->Reserve(files);
-    for (FileTextMap* map : {&hash, &thisversion, &url, &usepath, &size})
-        map->Reserve(files);
 }
 
 void RemovalList::Clear()

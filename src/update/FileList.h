@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -77,14 +78,18 @@ public:
     // Forgets the texts, and the names too when the index is the map's own;
     // a shared index is its list's to clear.
     void clear();
-    // Room for this many names, so that filling the map copies no text.
+    // Room for this many names when the index is the map's own; a shared
+    // index is its list's to reserve.
     void Reserve(size_t names);
 
 private:
     std::shared_ptr<FileNameIndex> m_index;
     bool m_ownIndex;
-    // By slot.
-    std::vector<wxString> m_texts;
+    // By slot. A deque needs no room reserved: it grows without moving a
+    // text, in pieces the size of what a list read just let go, where one
+    // large block reserved ahead would be pages the system must first hand
+    // over.
+    std::deque<wxString> m_texts;
 };
 
 // The text stored under a name, or the empty text for a name the map lacks.

@@ -4,8 +4,10 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace
@@ -38,15 +40,16 @@ bool IsStatus(const Json::Value& value)
     return value.isConvertibleTo(Json::intValue);
 }
 
-bool IsFileField(const char* key, const char* end)
+bool KeyIs(const char* key, const char* end, const char* field)
 {
     const size_t length = static_cast<size_t>(end - key);
-    for (const char* field : kFileFields)
-    {
-        if (std::strlen(field) == length && std::memcmp(key, field, length) == 0)
-            return true;
-    }
-    return false;
+    return std::strlen(field) == length && std::memcmp(key, field, length) == 0;
+}
+
+bool IsFileField(const char* key, const char* end)
+{
+    return std::any_of(std::begin(kFileFields), std::end(kFileFields),
+                       [&](const char* field) { return KeyIs(key, end, field); });
 }
 
 // One walk over the members: only a member that is not text needs its name
@@ -142,22 +145,75 @@ wxString Text(const Json::Value& value)
 wxCharBuffer Utf8Bytes(const wxString& body)
 {
     const size_t run = 256;
-    const std::wstring& wide = body.ToStdWstring();
-    wxCharBuffer bytes(wide.size());
+    // Plain pointers and a plain length: a store through char* could
+    // otherwise change the string, and every character would reload it.
+    const wchar_t* const in = body.wc_str();
+    const size_t length = body.length();
+    wxCharBuffer bytes(length);
     char* const out = bytes.data();
-    for (size_t begin = 0; begin < wide.size(); begin += run)
+    for (size_t begin = 0; begin < length; begin += run)
     {
-        const size_t end = std::min(wide.size(), begin + run);
-        unsigned long seen = 0;
+        const size_t end = std::min(length, begin + run);
+        std::uint32_t seen = 0;
         for (size_t i = begin; i < end; ++i)
         {
-            seen |= static_cast<unsigned long>(wide[i]);
-            out[i] = static_cast<char>(wide[i]);
+            seen |= static_cast<std::uint32_t>(in[i]);
+            out[i] = static_cast<char>(in[i]);
         }
         if (seen >= 0x80)
             return body.utf8_str();
     }
     return bytes;
+}
+
+// The values of an entry's name and fields (in the order of kEntryFields),
+// found in one walk over its members; a field the entry lacks reads null.
+struct EntryValues
+{
+    const Json::Value* name;
+    const Json::Value* fields[std::size(kEntryFields)];
+};
+
+EntryValues FindValues(const Json::Value& entry)
+{
+    static const Json::Value none;
+    EntryValues values;
+    values.name = &none;
+    std::fill(std::begin(values.fields), std::end(values.fields), &none);
+    for (Json::Value::const_iterator member = entry.begin(); member != entry.end(); ++member)
+    {
+        const char* end = nullptr;
+        const char* key = member.memberName(&end);
+        if (KeyIs(key, end, "name"))
+        {
+            values.name = &*member;
+            continue;
+        }
+        for (size_t field = 0; field < std::size(kEntryFields); ++field)
+        {
+            if (KeyIs(key, end, kEntryFields[field].key))
+                values.fields[field] = &*member;
+        }
+    }
+    return values;
+}
+
+// Whether the body is JSON of the expected shape, then in root. The UTF-8
+// goes to the reader as it came: raw non-ASCII text and \u escapes both
+// arrive intact, whatever the locale. The bytes are let go before the lists
+// are read, which then reuse their memory.
+bool ParseAnswer(const wxString& body, Json::Value& root)
+{
+    const wxCharBuffer bytes = Utf8Bytes(body);
+    try
+    {
+        Json::Reader reader;
+        return reader.parse(bytes.data(), bytes.data() + bytes.length(), root, false) && HasExpectedShape(root);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 int Status(const Json::Value& version)
@@ -168,20 +224,9 @@ int Status(const Json::Value& version)
 
 AnswerOutcome UpdateContext::ReadAnswer(const wxString& body)
 {
-    // The body's UTF-8 goes to the reader as it came: raw non-ASCII text and
-    // \u escapes both arrive intact, whatever the locale.
-    const wxCharBuffer bytes = Utf8Bytes(body);
     Json::Value root;
-    try
-    {
-        Json::Reader reader;
-        if (!reader.parse(bytes.data(), bytes.data() + bytes.length(), root, false) || !HasExpectedShape(root))
-            return AnswerNotJson;
-    }
-    catch (const std::exception&)
-    {
+    if (!ParseAnswer(body, root))
         return AnswerNotJson;
-    }
 
     Json::Value& installed = root["CurrentVersion"];
     Json::Value& latest = root["LastVersion"];
@@ -215,20 +260,19 @@ void UpdateContext::ReadFileList(FileList& list, Json::Value& data, ListFields f
     wxString message;
     for (Json::Value& member : data)
     {
-        // Read through a const view: a missing field must not be added.
-        const Json::Value& entry = member;
+        const EntryValues values = FindValues(member);
         list.names.emplace_back();
         wxString& name = list.names.back();
-        ReadText(entry["name"], name);
+        ReadText(*values.name, name);
         message.assign(before).append(name).append(after);
         PostNotification(NotifyChecking, message);
         // The first entry's values stay for a repeated name.
         bool added = false;
         const size_t slot = list.AddName(name, added);
-        for (const EntryField& field : kEntryFields)
+        for (size_t field = 0; added && field < std::size(kEntryFields); ++field)
         {
-            if (added && (fields == ListFields::All || field.compared))
-                ReadText(entry[field.key], (list.*field.map).AtSlot(slot));
+            if (fields == ListFields::All || kEntryFields[field].compared)
+                ReadText(*values.fields[field], (list.*kEntryFields[field].map).AtSlot(slot));
         }
         // Released as soon as it is read: the texts and notifications that
         // follow reuse its memory instead of growing the heap by a second
