@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -23,4 +24,16 @@ TEST(Trace, SinkReceivesEveryMessageFromAnyThreadAndIsRestored)
         seenAfter = outer.Messages();
     }
     EXPECT_EQ(seenAfter, std::vector<wxString>{"to outer"});
+}
+
+TEST(Trace, TracingIsOnWhileASinkListensOrTheEnvironmentAsks)
+{
+    const char* value = std::getenv("RAVELTO_TRACE");
+    const bool asked = value != nullptr && *value != '\0';
+    EXPECT_EQ(IsTracing(), asked);
+    {
+        TraceCapture capture;
+        EXPECT_TRUE(IsTracing());
+    }
+    EXPECT_EQ(IsTracing(), asked);
 }
