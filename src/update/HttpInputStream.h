@@ -71,11 +71,10 @@ bool IsHttpUrl(const wxString& url);
 // The longest answer FetchUrlText takes.
 const size_t kMaxAnswerBytes = size_t(64) << 20;
 
-// The body of a GET as UTF-8 text: "-1" when no answer was obtained (the
-// client cannot be loaded, among others), the
-// transfer broke off, the answer is longer than kMaxAnswerBytes or has not
-// wholly arrived within the pacing's answerWaitMs; the empty text for a URL
-// that does not parse.
+// The body of a GET as UTF-8 text: "-1" when no answer was obtained (also
+// when the client cannot be loaded), the transfer broke off, the answer is
+// longer than kMaxAnswerBytes or has not wholly arrived within the pacing's
+// answerWaitMs; the empty text for a URL that does not parse.
 wxString FetchUrlText(const wxString& url);
 
 // The body of a GET as bytes, for small bodies taken as they are (such as
