@@ -1,6 +1,7 @@
 #ifndef RAVELTO_UPDATE_HTTPINPUTSTREAM_H
 #define RAVELTO_UPDATE_HTTPINPUTSTREAM_H
 
+#include "HttpTransfer.h"
 #include "Pacing.h"
 
 #include <wx/stream.h>
@@ -20,7 +21,7 @@
 // (at least one byte unless the body is over), LastRead counts it, Eof turns
 // true once a read found the end, and a transfer that breaks off, or a read
 // given up (SetGiveUp), leaves the stream with wxSTREAM_READ_ERROR.
-class HttpInputStream : public wxInputStream
+class HttpInputStream : public wxInputStream, private HttpBodyReceiver
 {
 public:
     // Makes the request and returns once its outcome is known (the first
@@ -45,17 +46,15 @@ protected:
     size_t OnSysRead(void* buffer, size_t size) override;
 
 private:
-    struct Transfer;
-
     HttpInputStream();
-    bool Start(const std::string& url, const StopTest& giveUp);
+    bool Start(HttpClient& client, const std::string& url, const StopTest& giveUp);
     // Drives the transfer until data is buffered or it has ended (true), or
     // until giveUp turns true (false).
     bool WaitForData(const StopTest& giveUp);
     size_t Buffered() const { return m_buffer.size() - m_readPos; }
-    static size_t OnData(char* data, size_t size, size_t count, void* self);
+    bool Receive(const char* data, size_t size) override;
 
-    std::unique_ptr<Transfer> m_transfer;
+    std::unique_ptr<HttpTransfer> m_transfer;
     std::string m_buffer;
     size_t m_readPos;
     bool m_paused;
@@ -65,20 +64,17 @@ private:
     StopTest m_giveUp;
 };
 
-// Prepares the HTTP client for the process. Call it once on the main thread
-// at start-up; the first request does it otherwise.
-void InitHttpClient();
-
-// Whether text is an absolute http or https URL that the client can use.
+// Whether text is an absolute http or https URL that the client can use;
+// false when the client cannot be loaded.
 bool IsHttpUrl(const wxString& url);
 
 // The longest answer FetchUrlText takes.
 const size_t kMaxAnswerBytes = size_t(64) << 20;
 
-// The body of a GET as UTF-8 text: "-1" when no answer was obtained, the
-// transfer broke off, the answer is longer than kMaxAnswerBytes or has not
-// wholly arrived within the pacing's answerWaitMs; the empty text for a URL
-// that does not parse.
+// The body of a GET as UTF-8 text: "-1" when no answer was obtained (also
+// when the client cannot be loaded), the transfer broke off, the answer is
+// longer than kMaxAnswerBytes or has not wholly arrived within the pacing's
+// answerWaitMs; the empty text for a URL that does not parse.
 wxString FetchUrlText(const wxString& url);
 
 // The body of a GET as bytes, for small bodies taken as they are (such as

@@ -1,0 +1,46 @@
+// A fresh process linked like the updater, which makes one request and tells
+// what the request brought into it: whether libcurl is mapped before and
+// after, where the HTTP module was loaded from, the answer and the trace.
+// Usage: http_module_probe URL
+#include "platform/Trace.h"
+#include "update/HttpInputStream.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace
+{
+// The first mapped file whose path contains part, or "none".
+std::string MappedFile(const std::string& part)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+    {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.find(part, path) != std::string::npos)
+            return line.substr(path);
+    }
+    return "none";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+        return 2;
+    }
+    wxString trace;
+    SetTraceSink([&trace](const wxString& message) { trace += message; });
+    std::printf("libcurl before: %s\n", MappedFile("libcurl").c_str());
+    const wxString answer = FetchUrlText(wxString::FromUTF8(argv[1]));
+    std::printf("answer: %s\n", answer.utf8_string().c_str());
+    std::printf("module: %s\n", MappedFile("ravelto-http").c_str());
+    std::printf("libcurl after: %s\n", MappedFile("libcurl").c_str());
+    trace.Trim();
+    std::printf("trace: %s\n", trace.utf8_string().c_str());
+    return 0;
+}
