@@ -28,16 +28,20 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
-// The program's folder first; the build's place serves builds and tests. When
-// neither holds the module, the failure names the program's folder, where an
-// installation keeps it.
+std::string& Fallback()
+{
+    static std::string path;
+    return path;
+}
+
+// The program's folder first, then the fallback. When neither holds the
+// module, the failure names the program's folder, where an installation
+// keeps it.
 std::string ModulePath()
 {
-    const std::string folder = ProgramFolder();
-    const std::string beside = folder + RAVELTO_HTTP_MODULE_NAME;
-    const std::string built = RAVELTO_HTTP_MODULE_BUILT;
-    if (folder.empty() || (!Exists(beside) && Exists(built)))
-        return built;
+    const std::string beside = ProgramFolder() + RAVELTO_HTTP_MODULE_NAME;
+    if (!Exists(beside) && !Fallback().empty() && Exists(Fallback()))
+        return Fallback();
     return beside;
 }
 
@@ -59,6 +63,11 @@ HttpClient* OpenModule(std::string& why)
     return factory();
 }
 } // namespace
+
+void SetHttpModuleFallback(const std::string& path)
+{
+    Fallback() = path;
+}
 
 HttpClient* LoadHttpClient()
 {

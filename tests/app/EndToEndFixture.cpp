@@ -144,6 +144,8 @@ std::string UnusedLoopbackHostPort()
 Installation::Installation(SkinPackage skin)
 {
     CopyInto(RAVELTO_UPDATER, Path("RaveltoUpdater"), true);
+    // An installation holds the module the updater loads for its requests.
+    CopyInto(RAVELTO_HTTP_MODULE, Path(RAVELTO_HTTP_MODULE_NAME), false);
     const wxString package = Path("skinfiles/update_skin.zip");
     if (skin == SkinPackage::Shipped)
         CopyInto(RAVELTO_SKIN_PACKAGE, package, false);

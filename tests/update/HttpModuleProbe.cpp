@@ -1,9 +1,10 @@
 // A fresh process linked like the updater, which makes one request and tells
 // what the request brought into it: whether libcurl is mapped before and
 // after, where the HTTP module was loaded from, the answer and the trace.
-// Usage: http_module_probe URL
+// Usage: http_module_probe [--fallback MODULE] URL
 #include "platform/Trace.h"
 #include "update/HttpInputStream.h"
+#include "update/HttpModule.h"
 
 #include <cstdio>
 #include <fstream>
@@ -28,15 +29,18 @@ std::string MappedFile(const std::string& part)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool fallback = argc == 4 && std::string(argv[1]) == "--fallback";
+    if (argc != 2 && !fallback)
     {
-        std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--fallback MODULE] URL\n", argv[0]);
         return 2;
     }
+    if (fallback)
+        SetHttpModuleFallback(argv[2]);
     wxString trace;
     SetTraceSink([&trace](const wxString& message) { trace += message; });
     std::printf("libcurl before: %s\n", MappedFile("libcurl").c_str());
-    const wxString answer = FetchUrlText(wxString::FromUTF8(argv[1]));
+    const wxString answer = FetchUrlText(wxString::FromUTF8(argv[argc - 1]));
     std::printf("answer: %s\n", answer.utf8_string().c_str());
     std::printf("module: %s\n", MappedFile("ravelto-http").c_str());
     std::printf("libcurl after: %s\n", MappedFile("libcurl").c_str());

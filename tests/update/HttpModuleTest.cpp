@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,9 +31,12 @@ std::string Field(ChildProcess& probe, const std::string& label)
     return line.compare(0, label.size(), label) == 0 ? line.substr(label.size()) : line;
 }
 
-ProbeReport RunProbe(const std::string& program, const std::string& url)
+// Given a fallback, the probe looks for the module there too, as the
+// build's tests and benchmarks do; the updater has none.
+ProbeReport RunProbe(const std::string& program, const std::string& url, const std::string& fallback = "")
 {
-    ChildProcess probe({program, url});
+    ChildProcess probe(fallback.empty() ? std::vector<std::string>{program, url}
+                                        : std::vector<std::string>{program, "--fallback", fallback, url});
     ProbeReport report;
     report.curlBefore = Field(probe, "libcurl before: ");
     report.answer = Field(probe, "answer: ");
@@ -56,6 +60,17 @@ std::string PlaceProbe(const TempDir& folder, const std::string* module)
     return program;
 }
 
+// The request failed as a lost connection would, the module at path
+// named in the one trace, and libcurl never mapped.
+void ExpectLoadFailed(const ProbeReport& report, const std::string& path)
+{
+    EXPECT_EQ(report.answer, "-1");
+    EXPECT_EQ(report.module, "none");
+    EXPECT_EQ(report.curlAfter, "none");
+    EXPECT_EQ(report.trace.rfind("网络模块无法加载 " + path, 0), 0u) << report.trace;
+    EXPECT_EQ(report.status, 0);
+}
+
 class HttpModuleTest : public testing::Test
 {
 protected:
@@ -71,8 +86,7 @@ protected:
 
 TEST_F(HttpModuleTest, LibcurlIsMappedOnlyFromTheFirstRequestOn)
 {
-    // Built beside the test, the probe finds the module where the build put it.
-    const ProbeReport report = RunProbe(RAVELTO_HTTP_PROBE, m_server.Url("/zero"));
+    const ProbeReport report = RunProbe(RAVELTO_HTTP_PROBE, m_server.Url("/zero"), RAVELTO_HTTP_MODULE_BUILT);
     EXPECT_EQ(report.curlBefore, "none");
     EXPECT_EQ(report.answer, "0");
     EXPECT_EQ(report.module, RAVELTO_HTTP_MODULE_BUILT);
@@ -91,18 +105,23 @@ TEST_F(HttpModuleTest, TheProgramsFolderComesFirst)
     EXPECT_EQ(report.status, 0);
 }
 
+TEST_F(HttpModuleTest, WithoutAFallbackOnlyTheProgramsFolderIsLookedIn)
+{
+    // As an installed updater: a module the build left elsewhere is never
+    // loaded, and the failure names the program's own folder.
+    const std::string program = PlaceProbe(m_folder, nullptr);
+    const ProbeReport report = RunProbe(program, m_server.Url("/zero"));
+    ExpectLoadFailed(report, m_folder.Sub(RAVELTO_HTTP_MODULE_NAME).utf8_string());
+}
+
 TEST_F(HttpModuleTest, AModuleThatCannotLoadFailsTheRequestLikeALostConnection)
 {
     // A broken module beside the program is an error, not a cue to look
     // elsewhere.
     const std::string broken = "not a shared object";
-    const ProbeReport report = RunProbe(PlaceProbe(m_folder, &broken), m_server.Url("/zero"));
-    EXPECT_EQ(report.answer, "-1");
-    EXPECT_EQ(report.module, "none");
-    EXPECT_EQ(report.curlAfter, "none");
-    const std::string path = m_folder.Sub(RAVELTO_HTTP_MODULE_NAME).utf8_string();
-    EXPECT_EQ(report.trace.rfind("网络模块无法加载 " + path, 0), 0u) << report.trace;
-    EXPECT_EQ(report.status, 0);
+    const ProbeReport report =
+        RunProbe(PlaceProbe(m_folder, &broken), m_server.Url("/zero"), RAVELTO_HTTP_MODULE_BUILT);
+    ExpectLoadFailed(report, m_folder.Sub(RAVELTO_HTTP_MODULE_NAME).utf8_string());
 }
 
 TEST(HttpUrlTest, AcceptsAbsoluteHttpAndHttpsUrlsOnly)
