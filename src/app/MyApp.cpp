@@ -13,6 +13,8 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <pango/pangocairo.h>
+
 #include <cstdio>
 
 namespace
@@ -30,6 +32,11 @@ void TraceAssert(const wxString& file, int line, const wxString& func, const wxS
 MyApp::MyApp()
 {
     wxSetAssertHandler(TraceAssert);
+    // The window's texts are the process's first use of fonts, and the font
+    // map reads the font configuration on a thread of its own from the
+    // moment it exists. Made here, before the toolkit starts, that reading
+    // runs beside the toolkit's start instead of holding up the first label.
+    pango_cairo_font_map_get_default();
 }
 
 MyApp::~MyApp() = default;

@@ -45,7 +45,10 @@ SkinManager::SkinManager()
         wxImage::AddHandler(new wxXPMHandler);
     }
     wxFileSystem::AddHandler(new wxZipFSHandler);
+    m_files = std::make_unique<wxFileSystem>();
 }
+
+SkinManager::~SkinManager() = default;
 
 wxColour SkinManager::GetTransparentColour() const
 {
@@ -57,7 +60,7 @@ wxImage SkinManager::LoadImage(const wxString& location) const
 {
     // An image beyond the caps is handled as a missing one.
     std::string bytes;
-    if (!SkinPackageReader::ReadFile(location, SkinPackageReader::MaxImageBytes, bytes))
+    if (!SkinPackageReader::ReadFile(*m_files, location, SkinPackageReader::MaxImageBytes, bytes))
         return wxImage();
     wxImage image;
     {
@@ -78,7 +81,15 @@ wxImage SkinManager::LoadImage(const wxString& location) const
 
 wxImage SkinManager::LoadPackageImage(const wxString& name) const
 {
-    return name.empty() ? wxImage() : LoadImage(m_package.basePath + name);
+    if (name.empty())
+        return wxImage();
+    const auto decoded = m_images.find(name);
+    if (decoded != m_images.end())
+        return decoded->second;
+    const wxImage image = LoadImage(m_package.basePath + name);
+    if (image.IsOk())
+        m_images.emplace(name, image);
+    return image;
 }
 
 void SkinManager::ApplyDefaultSkin(wxSkinWindow* control) const
@@ -133,5 +144,8 @@ const WidgetPlacement* SkinManager::FindWidgetPlacement(const wxString& name) co
 
 bool SkinManager::LoadSkin(const wxString& path)
 {
-    return SkinPackageReader::Read(path, m_package);
+    // A package rewritten since the last load must be read anew.
+    m_files = std::make_unique<wxFileSystem>();
+    m_images.clear();
+    return SkinPackageReader::Read(path, m_package, *m_files);
 }

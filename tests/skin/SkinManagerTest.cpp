@@ -161,4 +161,27 @@ TEST_F(DefaultSkinTest, ControlsTakeTheDefaultImagesOfTheirKind)
     EXPECT_TRUE(log.Errors().empty()) << "missing default images are not reported";
 }
 
+TEST_F(DefaultSkinTest, AFileNamedTwiceIsDecodedOnceUntilThePackageIsLoadedAgain)
+{
+    LoadPackage("<Buttons><default normal=\"n.png\" pressed=\"n.png\" over=\"broken.png\" "
+                "disabled=\"broken.png\"/></Buttons><Gauges><default foreground=\"n.png\"/></Gauges>",
+                {{"n.png", EncodeImage(SolidImage(4, 2, wxColour(1, 2, 3)))}, {"broken.png", "not an image"}});
+    const wxSkinButton first(m_panel, wxID_ANY);
+    const wxSkinButton second(m_panel, wxID_ANY);
+    const wxSkinGauge gauge(m_panel, wxID_ANY);
+    EXPECT_EQ(Colours(&first), "4x2:1,2,3 4x2:1,2,3 null null");
+    EXPECT_TRUE(first.GetPressedImage().IsSameAs(first.GetNormalImage()));
+    EXPECT_TRUE(second.GetNormalImage().IsSameAs(first.GetNormalImage()));
+    EXPECT_TRUE(gauge.GetNormalImage().IsSameAs(first.GetNormalImage()));
+
+    // The same package path, rewritten with other files under the same
+    // names: the records stay, the files are read anew, and the windows keep
+    // what they were given.
+    LoadPackage("", {{"n.png", EncodeImage(SolidImage(6, 3, wxColour(9, 8, 7)))},
+                     {"broken.png", EncodeImage(SolidImage(2, 2, wxColour(5, 5, 5)))}});
+    const wxSkinButton third(m_panel, wxID_ANY);
+    EXPECT_EQ(Colours(&third), "6x3:9,8,7 6x3:9,8,7 2x2:5,5,5 2x2:5,5,5");
+    EXPECT_EQ(Colours(&first), "4x2:1,2,3 4x2:1,2,3 null null");
+}
+
 } // namespace
