@@ -32,11 +32,6 @@ void TraceAssert(const wxString& file, int line, const wxString& func, const wxS
 MyApp::MyApp()
 {
     wxSetAssertHandler(TraceAssert);
-    // The window's texts are the process's first use of fonts, and the font
-    // map reads the font configuration on a thread of its own from the
-    // moment it exists. Made here, before the toolkit starts, that reading
-    // runs beside the toolkit's start instead of holding up the first label.
-    pango_cairo_font_map_get_default();
 }
 
 MyApp::~MyApp() = default;
@@ -52,6 +47,12 @@ wxString ExecutableFolder()
 
 bool MyApp::OnInit()
 {
+    // The window's texts are the process's first use of fonts, and the font
+    // map reads the font configuration on a thread of its own from the
+    // moment it exists. Made first, that reading runs beside the building of
+    // the window instead of holding up the first label. (Made before the
+    // toolkit starts, it only slowed the toolkit's start by as much.)
+    pango_cairo_font_map_get_default();
     const wxString lockName = wxString::Format("MyApp-%s", wxGetUserId());
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>(lockName);
     if (m_instanceChecker->IsAnotherRunning())

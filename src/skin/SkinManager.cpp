@@ -56,6 +56,25 @@ wxColour SkinManager::GetTransparentColour() const
                     m_package.transparentBlue & 0xFF, wxALPHA_OPAQUE);
 }
 
+namespace
+{
+// Masks the pixels under half opacity in the colour the toolkit itself
+// picks: the first, counting up from 1,0,0, that no pixel has. That is
+// nearly always 1,0,0, which one pass over the pixels tells without the
+// histogram of every colour the toolkit builds to find it.
+void ConvertAlphaToMask(wxImage& image)
+{
+    const unsigned char* pixel = image.GetData();
+    const unsigned char* const end = pixel + 3 * static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    while (pixel != end && !(pixel[0] == 1 && pixel[1] == 0 && pixel[2] == 0))
+        pixel += 3;
+    if (pixel == end)
+        image.ConvertAlphaToMask(1, 0, 0, wxIMAGE_ALPHA_THRESHOLD);
+    else
+        image.ConvertAlphaToMask(wxIMAGE_ALPHA_THRESHOLD);
+}
+} // namespace
+
 wxImage SkinManager::LoadImage(const wxString& location) const
 {
     // An image beyond the caps is handled as a missing one.
@@ -72,7 +91,7 @@ wxImage SkinManager::LoadImage(const wxString& location) const
             return wxImage();
     }
     if (image.HasAlpha())
-        image.ConvertAlphaToMask(128);
+        ConvertAlphaToMask(image);
     else
         image.SetMaskColour(m_package.transparentRed & 0xFF, m_package.transparentGreen & 0xFF,
                             m_package.transparentBlue & 0xFF);

@@ -1,6 +1,7 @@
 // The manager over a loaded package: the transparent colour, image loading
 // and the default images of controls.
 #include <gtest/gtest.h>
+#include <wx/mstream.h>
 
 #include <vector>
 
@@ -118,6 +119,42 @@ TEST_F(SkinManagerTest, LoadImageDecodesByContentAndMasksTransparentPixels)
                 EXPECT_FALSE(image.HasAlpha());
             }
         }
+    }
+}
+
+TEST_F(SkinManagerTest, AlphaIsMaskedInTheColourTheToolkitPicks)
+{
+    // The toolkit takes the first colour from 1,0,0 up that no pixel has.
+    const struct
+    {
+        const char* what;
+        std::vector<wxColour> taken;
+    } cases[] = {
+        {"no pixel of 1,0,0", {}},
+        {"1,0,0 taken", {wxColour(1, 0, 0)}},
+        {"1,0,0 and 2,0,0 taken, even where masked", {wxColour(2, 0, 0), wxColour(1, 0, 0)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxImage source = AlphaRow();
+        for (size_t x = 0; x < c.taken.size(); ++x)
+            source.SetRGB(static_cast<int>(x), 0, c.taken[x].Red(), c.taken[x].Green(), c.taken[x].Blue());
+        const std::string encoded = EncodeImage(source);
+        ASSERT_TRUE(SkinManager::Get()->LoadSkin(
+            WriteZipPackage(m_dir, "alpha.zip", {{"skin.xml", SkinXml("")}, {"a.png", encoded}})));
+        const wxImage image = SkinManager::Get()->LoadImage(SkinManager::Get()->GetBasePath() + "a.png");
+
+        wxImage expected;
+        wxMemoryInputStream content(encoded.data(), encoded.size());
+        ASSERT_TRUE(expected.LoadFile(content, wxBITMAP_TYPE_PNG));
+        ASSERT_TRUE(expected.ConvertAlphaToMask());
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(Rgb(wxColour(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue())),
+                  Rgb(wxColour(expected.GetMaskRed(), expected.GetMaskGreen(), expected.GetMaskBlue())));
+        EXPECT_EQ(MaskedPixels(image), MaskedPixels(expected));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.GetData()), 12),
+                  std::string(reinterpret_cast<const char*>(expected.GetData()), 12));
     }
 }
 
