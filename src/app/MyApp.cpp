@@ -13,6 +13,8 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <pango/pangocairo.h>
+
 #include <cstdio>
 
 namespace
@@ -45,6 +47,12 @@ wxString ExecutableFolder()
 
 bool MyApp::OnInit()
 {
+    // The window's texts are the process's first use of fonts, and the font
+    // map reads the font configuration on a thread of its own from the
+    // moment it exists. Made first, that reading runs beside the building of
+    // the window instead of holding up the first label. (Made before the
+    // toolkit starts, it only slowed the toolkit's start by as much.)
+    pango_cairo_font_map_get_default();
     const wxString lockName = wxString::Format("MyApp-%s", wxGetUserId());
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>(lockName);
     if (m_instanceChecker->IsAnotherRunning())

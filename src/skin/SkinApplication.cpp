@@ -10,6 +10,7 @@
 #include "skin/SkinSimpleFrame.h"
 #include "skin/SkinWindow.h"
 
+#include <wx/filesys.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -235,7 +236,7 @@ wxSizer* SkinManager::BuildLayout(const wxString& fileName, wxWindow* frame) con
 {
     // A layout file beyond the cap is skipped like one that does not open.
     std::string bytes;
-    if (!SkinPackageReader::ReadFile(m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes))
+    if (!SkinPackageReader::ReadFile(*m_files, m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes))
         return nullptr;
 
     wxGuiBuilder builder(SkinPackageReader::DecodeLayoutText(bytes));

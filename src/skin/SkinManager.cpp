@@ -45,7 +45,10 @@ SkinManager::SkinManager()
         wxImage::AddHandler(new wxXPMHandler);
     }
     wxFileSystem::AddHandler(new wxZipFSHandler);
+    m_files = std::make_unique<wxFileSystem>();
 }
+
+SkinManager::~SkinManager() = default;
 
 wxColour SkinManager::GetTransparentColour() const
 {
@@ -53,11 +56,30 @@ wxColour SkinManager::GetTransparentColour() const
                     m_package.transparentBlue & 0xFF, wxALPHA_OPAQUE);
 }
 
+namespace
+{
+// Masks the pixels under half opacity in the colour the toolkit itself
+// picks: the first, counting up from 1,0,0, that no pixel has. That is
+// nearly always 1,0,0, which one pass over the pixels tells without the
+// histogram of every colour the toolkit builds to find it.
+void ConvertAlphaToMask(wxImage& image)
+{
+    const unsigned char* pixel = image.GetData();
+    const unsigned char* const end = pixel + 3 * static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    while (pixel != end && !(pixel[0] == 1 && pixel[1] == 0 && pixel[2] == 0))
+        pixel += 3;
+    if (pixel == end)
+        image.ConvertAlphaToMask(1, 0, 0, wxIMAGE_ALPHA_THRESHOLD);
+    else
+        image.ConvertAlphaToMask(wxIMAGE_ALPHA_THRESHOLD);
+}
+} // namespace
+
 wxImage SkinManager::LoadImage(const wxString& location) const
 {
     // An image beyond the caps is handled as a missing one.
     std::string bytes;
-    if (!SkinPackageReader::ReadFile(location, SkinPackageReader::MaxImageBytes, bytes))
+    if (!SkinPackageReader::ReadFile(*m_files, location, SkinPackageReader::MaxImageBytes, bytes))
         return wxImage();
     wxImage image;
     {
@@ -69,7 +91,7 @@ wxImage SkinManager::LoadImage(const wxString& location) const
             return wxImage();
     }
     if (image.HasAlpha())
-        image.ConvertAlphaToMask(128);
+        ConvertAlphaToMask(image);
     else
         image.SetMaskColour(m_package.transparentRed & 0xFF, m_package.transparentGreen & 0xFF,
                             m_package.transparentBlue & 0xFF);
@@ -78,7 +100,15 @@ wxImage SkinManager::LoadImage(const wxString& location) const
 
 wxImage SkinManager::LoadPackageImage(const wxString& name) const
 {
-    return name.empty() ? wxImage() : LoadImage(m_package.basePath + name);
+    if (name.empty())
+        return wxImage();
+    const auto decoded = m_images.find(name);
+    if (decoded != m_images.end())
+        return decoded->second;
+    const wxImage image = LoadImage(m_package.basePath + name);
+    if (image.IsOk())
+        m_images.emplace(name, image);
+    return image;
 }
 
 void SkinManager::ApplyDefaultSkin(wxSkinWindow* control) const
@@ -133,5 +163,8 @@ const WidgetPlacement* SkinManager::FindWidgetPlacement(const wxString& name) co
 
 bool SkinManager::LoadSkin(const wxString& path)
 {
-    return SkinPackageReader::Read(path, m_package);
+    // A package rewritten since the last load must be read anew.
+    m_files = std::make_unique<wxFileSystem>();
+    m_images.clear();
+    return SkinPackageReader::Read(path, m_package, *m_files);
 }

@@ -5,10 +5,12 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <unordered_map>
 
 #include "skin/SkinRecords.h"
 
+class wxFileSystem;
 class wxSizer;
 class wxSkinButton;
 class wxSkinFrame;
@@ -29,7 +31,8 @@ public:
 
     // Reads skin.xml from a zip package, or the path itself as the document
     // when it is no such package, into the tables (which are not emptied
-    // first). True when a document root was read.
+    // first). True when a document root was read. The package's directory
+    // is read once and kept for the reads of its files until the next load.
     bool LoadSkin(const wxString& path);
 
     // Gives a control under construction the images of its kind's default
@@ -38,7 +41,8 @@ public:
 
     // Opens and decodes one image (format told by its content), with its
     // mask set from its alpha channel or from the transparent colour. The
-    // null image when it cannot be opened or decoded.
+    // null image when it cannot be opened or decoded. Every call decodes
+    // anew; a package is found through the directory the last load kept.
     wxImage LoadImage(const wxString& location) const;
 
     wxColour GetTransparentColour() const;
@@ -81,14 +85,22 @@ private:
     wxSizer* BuildLayout(const wxString& fileName, wxWindow* frame) const;
 
     SkinManager();
-    ~SkinManager() = default;
+    ~SkinManager();
     SkinManager(const SkinManager&) = delete;
     SkinManager& operator=(const SkinManager&) = delete;
 
     // The image of a package file name; the null image for an empty name.
+    // A name met again gets the image already decoded.
     wxImage LoadPackageImage(const wxString& name) const;
 
     SkinPackage m_package;
+    // Every file is read through it: the archive handler keeps the package
+    // it opened, with its directory, instead of finding it anew per file.
+    std::unique_ptr<wxFileSystem> m_files;
+    // The images decoded for the package's file names since the last load;
+    // only valid ones, so that a file that fails does so, with its messages,
+    // at every use.
+    mutable std::unordered_map<wxString, wxImage> m_images;
     // Windows registered under skin names, not owned; filled when the
     // application hands its windows their skins.
     std::unordered_map<wxString, wxWindow*> m_registeredWindows;

@@ -337,17 +337,22 @@ const SkinFramePiece SkinPackageReader::FramePieces[9] = {
 
 bool SkinPackageReader::ReadDocument(const wxString& path, wxString& basePath, std::string& bytes)
 {
+    wxFileSystem files;
+    return ReadDocument(path, basePath, bytes, files);
+}
+
+bool SkinPackageReader::ReadDocument(const wxString& path, wxString& basePath, std::string& bytes, wxFileSystem& files)
+{
     EnsureZipHandler();
     std::unique_ptr<wxFSFile> file;
     {
         wxLogNull quiet;
-        wxFileSystem fs;
         basePath = path + "#zip:";
-        file.reset(fs.OpenFile(basePath + "skin.xml"));
+        file.reset(files.OpenFile(basePath + "skin.xml"));
         if (!file)
         {
             basePath = wxFileName(path).GetPath(wxPATH_GET_VOLUME) + "/";
-            file.reset(fs.OpenFile(path));
+            file.reset(files.OpenFile(path));
         }
     }
     if (!file)
@@ -366,8 +371,14 @@ bool SkinPackageReader::ReadDocument(const wxString& path, wxString& basePath, s
 
 bool SkinPackageReader::Read(const wxString& path, SkinPackage& package)
 {
+    wxFileSystem files;
+    return Read(path, package, files);
+}
+
+bool SkinPackageReader::Read(const wxString& path, SkinPackage& package, wxFileSystem& files)
+{
     std::string bytes;
-    if (!ReadDocument(path, package.basePath, bytes))
+    if (!ReadDocument(path, package.basePath, bytes, files))
         return false;
     wxXmlDocument document;
     wxMemoryInputStream content(bytes.data(), bytes.size());
@@ -396,9 +407,14 @@ bool SkinPackageReader::Read(const wxString& path, SkinPackage& package)
 
 bool SkinPackageReader::ReadFile(const wxString& location, std::size_t cap, std::string& bytes)
 {
+    wxFileSystem files;
+    return ReadFile(files, location, cap, bytes);
+}
+
+bool SkinPackageReader::ReadFile(wxFileSystem& files, const wxString& location, std::size_t cap, std::string& bytes)
+{
     EnsureZipHandler();
-    wxFileSystem fs;
-    std::unique_ptr<wxFSFile> file(fs.OpenFile(location, wxFS_READ));
+    std::unique_ptr<wxFSFile> file(files.OpenFile(location, wxFS_READ));
     return file && ReadBounded(*file->GetStream(), cap, bytes);
 }
 

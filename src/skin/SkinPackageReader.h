@@ -8,6 +8,8 @@
 
 #include "skin/SkinRecords.h"
 
+class wxFileSystem;
+
 // A control group of skin.xml: its element, the kind of its entries, the
 // suffix that completes the label of its "default" entry (which is also the
 // key under which a control of that kind finds its default images) and the
@@ -45,17 +47,23 @@ public:
     // reported and the element skipped. Errors go to the toolkit's error
     // log. True when a document root was read.
     static bool Read(const wxString& path, SkinPackage& package);
+    // The same, opening the package through files: the toolkit keeps every
+    // archive it opened there, with its directory, for later reads through
+    // the same files.
+    static bool Read(const wxString& path, SkinPackage& package, wxFileSystem& files);
 
     // The bytes of skin.xml, opened as Read opens it, and the prefix that
     // turns the package's file names into locations. False, with the error
     // logged, when no document opens or it holds more than
     // MaxDocumentBytes.
     static bool ReadDocument(const wxString& path, wxString& basePath, std::string& bytes);
+    static bool ReadDocument(const wxString& path, wxString& basePath, std::string& bytes, wxFileSystem& files);
 
     // The bytes of the file at a file-system location (such as a package's
     // base path followed by a file name). False when it does not open or
     // holds more than cap bytes, whatever size it declares.
     static bool ReadFile(const wxString& location, std::size_t cap, std::string& bytes);
+    static bool ReadFile(wxFileSystem& files, const wxString& location, std::size_t cap, std::string& bytes);
 
     // The label under which the default entry of a kind is stored.
     static wxString DefaultLabel(SkinControlKind kind);

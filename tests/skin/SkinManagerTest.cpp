@@ -1,6 +1,7 @@
 // The manager over a loaded package: the transparent colour, image loading
 // and the default images of controls.
 #include <gtest/gtest.h>
+#include <wx/mstream.h>
 
 #include <vector>
 
@@ -121,6 +122,42 @@ TEST_F(SkinManagerTest, LoadImageDecodesByContentAndMasksTransparentPixels)
     }
 }
 
+TEST_F(SkinManagerTest, AlphaIsMaskedInTheColourTheToolkitPicks)
+{
+    // The toolkit takes the first colour from 1,0,0 up that no pixel has.
+    const struct
+    {
+        const char* what;
+        std::vector<wxColour> taken;
+    } cases[] = {
+        {"no pixel of 1,0,0", {}},
+        {"1,0,0 taken", {wxColour(1, 0, 0)}},
+        {"1,0,0 and 2,0,0 taken, even where masked", {wxColour(2, 0, 0), wxColour(1, 0, 0)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxImage source = AlphaRow();
+        for (size_t x = 0; x < c.taken.size(); ++x)
+            source.SetRGB(static_cast<int>(x), 0, c.taken[x].Red(), c.taken[x].Green(), c.taken[x].Blue());
+        const std::string encoded = EncodeImage(source);
+        ASSERT_TRUE(SkinManager::Get()->LoadSkin(
+            WriteZipPackage(m_dir, "alpha.zip", {{"skin.xml", SkinXml("")}, {"a.png", encoded}})));
+        const wxImage image = SkinManager::Get()->LoadImage(SkinManager::Get()->GetBasePath() + "a.png");
+
+        wxImage expected;
+        wxMemoryInputStream content(encoded.data(), encoded.size());
+        ASSERT_TRUE(expected.LoadFile(content, wxBITMAP_TYPE_PNG));
+        ASSERT_TRUE(expected.ConvertAlphaToMask());
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(Rgb(wxColour(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue())),
+                  Rgb(wxColour(expected.GetMaskRed(), expected.GetMaskGreen(), expected.GetMaskBlue())));
+        EXPECT_EQ(MaskedPixels(image), MaskedPixels(expected));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.GetData()), 12),
+                  std::string(reinterpret_cast<const char*>(expected.GetData()), 12));
+    }
+}
+
 using DefaultSkinTest = SkinScreenTest;
 
 wxString Colours(const wxSkinWindow* window)
@@ -159,6 +196,29 @@ TEST_F(DefaultSkinTest, ControlsTakeTheDefaultImagesOfTheirKind)
     const wxSkinStaticText text(m_panel, "text");
     EXPECT_EQ(Colours(&text).AfterFirst(' '), "null null null");
     EXPECT_TRUE(log.Errors().empty()) << "missing default images are not reported";
+}
+
+TEST_F(DefaultSkinTest, AFileNamedTwiceIsDecodedOnceUntilThePackageIsLoadedAgain)
+{
+    LoadPackage("<Buttons><default normal=\"n.png\" pressed=\"n.png\" over=\"broken.png\" "
+                "disabled=\"broken.png\"/></Buttons><Gauges><default foreground=\"n.png\"/></Gauges>",
+                {{"n.png", EncodeImage(SolidImage(4, 2, wxColour(1, 2, 3)))}, {"broken.png", "not an image"}});
+    const wxSkinButton first(m_panel, wxID_ANY);
+    const wxSkinButton second(m_panel, wxID_ANY);
+    const wxSkinGauge gauge(m_panel, wxID_ANY);
+    EXPECT_EQ(Colours(&first), "4x2:1,2,3 4x2:1,2,3 null null");
+    EXPECT_TRUE(first.GetPressedImage().IsSameAs(first.GetNormalImage()));
+    EXPECT_TRUE(second.GetNormalImage().IsSameAs(first.GetNormalImage()));
+    EXPECT_TRUE(gauge.GetNormalImage().IsSameAs(first.GetNormalImage()));
+
+    // The same package path, rewritten with other files under the same
+    // names: the records stay, the files are read anew, and the windows keep
+    // what they were given.
+    LoadPackage("", {{"n.png", EncodeImage(SolidImage(6, 3, wxColour(9, 8, 7)))},
+                     {"broken.png", EncodeImage(SolidImage(2, 2, wxColour(5, 5, 5)))}});
+    const wxSkinButton third(m_panel, wxID_ANY);
+    EXPECT_EQ(Colours(&third), "6x3:9,8,7 6x3:9,8,7 2x2:5,5,5 2x2:5,5,5");
+    EXPECT_EQ(Colours(&first), "4x2:1,2,3 4x2:1,2,3 null null");
 }
 
 } // namespace
