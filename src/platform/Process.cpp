@@ -206,3 +206,8 @@ bool RequestProcessQuit(ProcessId id)
     }
     return true;
 }
+
+std::string OwnExecutablePath()
+{
+    return ExecutablePath(static_cast<ProcessId>(getpid()));
+}

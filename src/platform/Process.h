@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // The updater finds the running main program of its own installation and
 // asks it, politely, to quit. It never ends a process by force.
 typedef unsigned long ProcessId; // 0 = no process
@@ -19,5 +21,9 @@ ProcessId FindProcessByPath(const wxString& path);
 // most 500 ms for it to end. Returns whether it ended within that time; the
 // caller keeps polling with FindProcessByPath either way.
 bool RequestProcessQuit(ProcessId id);
+
+// The absolute path of this process's own executable file, as the process
+// list tells it; empty when it cannot be read.
+std::string OwnExecutablePath();
 
 #endif

@@ -1,24 +1,21 @@
 #include "HttpModule.h"
 
+#include "platform/Process.h"
 #include "platform/Trace.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace
 {
-std::string ProgramFolder()
+// The folder of the running executable, which is not the installation
+// folder the engine updates: tests point that one elsewhere.
+std::string ExecutableFolder()
 {
-    std::vector<char> path(4096);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<size_t>(length) >= path.size())
-        return std::string();
-    const std::string program(path.data(), static_cast<size_t>(length));
+    const std::string program = OwnExecutablePath();
     return program.substr(0, program.rfind('/') + 1);
 }
 
@@ -36,19 +33,27 @@ std::string& Fallback()
 
 // The program's folder first, then the fallback. When neither holds the
 // module, the failure names the program's folder, where an installation
-// keeps it.
+// keeps it. Empty when the program's folder is unknown and no fallback
+// holds the module: a bare name would have the loader search for it.
 std::string ModulePath()
 {
-    const std::string beside = ProgramFolder() + RAVELTO_HTTP_MODULE_NAME;
-    if (!Exists(beside) && !Fallback().empty() && Exists(Fallback()))
+    const std::string folder = ExecutableFolder();
+    const std::string beside = folder.empty() ? std::string() : folder + RAVELTO_HTTP_MODULE_NAME;
+    if ((beside.empty() || !Exists(beside)) && !Fallback().empty() && Exists(Fallback()))
         return Fallback();
     return beside;
 }
 
 HttpClient* OpenModule(std::string& why)
 {
+    const std::string path = ModulePath();
+    if (path.empty())
+    {
+        why = "(the program's own folder is unknown)";
+        return nullptr;
+    }
     // Never closed: the client lives as long as the process.
-    void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
     {
         why = dlerror();
