@@ -236,7 +236,7 @@ wxSizer* SkinManager::BuildLayout(const wxString& fileName, wxWindow* frame) con
 {
     // A layout file beyond the cap is skipped like one that does not open.
     std::string bytes;
-    if (!SkinPackageReader::ReadFile(*m_files, m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes))
+    if (!SkinPackageReader::ReadFile(m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes, *m_files))
         return nullptr;
 
     wxGuiBuilder builder(SkinPackageReader::DecodeLayoutText(bytes));

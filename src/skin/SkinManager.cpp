@@ -79,7 +79,7 @@ wxImage SkinManager::LoadImage(const wxString& location) const
 {
     // An image beyond the caps is handled as a missing one.
     std::string bytes;
-    if (!SkinPackageReader::ReadFile(*m_files, location, SkinPackageReader::MaxImageBytes, bytes))
+    if (!SkinPackageReader::ReadFile(location, SkinPackageReader::MaxImageBytes, bytes, *m_files))
         return wxImage();
     wxImage image;
     {

@@ -408,10 +408,10 @@ bool SkinPackageReader::Read(const wxString& path, SkinPackage& package, wxFileS
 bool SkinPackageReader::ReadFile(const wxString& location, std::size_t cap, std::string& bytes)
 {
     wxFileSystem files;
-    return ReadFile(files, location, cap, bytes);
+    return ReadFile(location, cap, bytes, files);
 }
 
-bool SkinPackageReader::ReadFile(wxFileSystem& files, const wxString& location, std::size_t cap, std::string& bytes)
+bool SkinPackageReader::ReadFile(const wxString& location, std::size_t cap, std::string& bytes, wxFileSystem& files)
 {
     EnsureZipHandler();
     std::unique_ptr<wxFSFile> file(files.OpenFile(location, wxFS_READ));

@@ -57,13 +57,13 @@ public:
     // logged, when no document opens or it holds more than
     // MaxDocumentBytes.
     static bool ReadDocument(const wxString& path, wxString& basePath, std::string& bytes);
-    static bool ReadDocument(const wxString& path, wxString& basePath, std::string& bytes, wxFileSystem& files);
 
     // The bytes of the file at a file-system location (such as a package's
     // base path followed by a file name). False when it does not open or
     // holds more than cap bytes, whatever size it declares.
     static bool ReadFile(const wxString& location, std::size_t cap, std::string& bytes);
-    static bool ReadFile(wxFileSystem& files, const wxString& location, std::size_t cap, std::string& bytes);
+    // The same, through files (see Read).
+    static bool ReadFile(const wxString& location, std::size_t cap, std::string& bytes, wxFileSystem& files);
 
     // The label under which the default entry of a kind is stored.
     static wxString DefaultLabel(SkinControlKind kind);
@@ -79,6 +79,9 @@ public:
 
     // A layout file's text: UTF-16LE, ending at the first NUL.
     static wxString DecodeLayoutText(const std::string& bytes);
+
+private:
+    static bool ReadDocument(const wxString& path, wxString& basePath, std::string& bytes, wxFileSystem& files);
 };
 
 #endif

@@ -157,7 +157,7 @@ void FileTextMap::Reserve(size_t names)
 
 const wxString* FileTextMap::Find(const wxString& name) const
 {
-    const size_t slot = m_index->Find(name);
+    const size_t slot = SlotOf(name);
     return slot < m_texts.size() ? &m_texts[slot] : nullptr;
 }
 
@@ -169,9 +169,7 @@ const wxString& FileTextMap::TextAt(size_t slot) const
 
 const wxString& LookUp(const FileTextMap& map, const wxString& name)
 {
-    static const wxString none;
-    const wxString* text = map.Find(name);
-    return text != nullptr ? *text : none;
+    return map.TextAt(map.SlotOf(name));
 }
 
 FileList::FileList(const std::shared_ptr<FileNameIndex>& index)

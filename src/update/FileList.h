@@ -74,6 +74,8 @@ public:
     const wxString& TextAt(size_t slot) const;
     // The text stored under a name, null when none was.
     const wxString* Find(const wxString& name) const;
+    // The slot of a name in the map's index, FileNameIndex::npos when absent.
+    size_t SlotOf(const wxString& name) const { return m_index->Find(name); }
 
     // Forgets the texts, and the names too when the index is the map's own;
     // a shared index is its list's to clear.

@@ -12,8 +12,6 @@
 
 namespace
 {
-const char* const kFileFields[] = {"name", "size", "url", "hash", "thisversion", "usepath"};
-
 // The fields after "name", in the order they are read, with the map each
 // goes to and whether the installed version's list keeps it.
 struct EntryField
@@ -46,10 +44,11 @@ bool KeyIs(const char* key, const char* end, const char* field)
     return std::strlen(field) == length && std::memcmp(key, field, length) == 0;
 }
 
+// "name" or one of the fields after it.
 bool IsFileField(const char* key, const char* end)
 {
-    return std::any_of(std::begin(kFileFields), std::end(kFileFields),
-                       [&](const char* field) { return KeyIs(key, end, field); });
+    return KeyIs(key, end, "name") || std::any_of(std::begin(kEntryFields), std::end(kEntryFields),
+                                                  [&](const EntryField& field) { return KeyIs(key, end, field.key); });
 }
 
 // One walk over the members: only a member that is not text needs its name

@@ -141,6 +141,6 @@ void UpdateContext::CompareVersions()
     {
         TraceName(tracing, removed, name);
         m_removals.names.push_back(name);
-        m_removals.usepath[name] = m_installed.usepath.TextAt(m_installed.Slot(name));
+        m_removals.usepath[name] = LookUp(m_installed.usepath, name);
     }
 }
