@@ -4,12 +4,12 @@
 #include "skin/SkinManager.h"
 #include "update/ProgramFolder.h"
 #include "update/Settings.h"
+#include "platform/InstanceLock.h"
 #include "platform/Trace.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
-#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -54,8 +54,8 @@ bool MyApp::OnInit()
     // toolkit starts, it only slowed the toolkit's start by as much.)
     pango_cairo_font_map_get_default();
     const wxString lockName = wxString::Format("MyApp-%s", wxGetUserId());
-    m_instanceChecker = std::make_unique<wxSingleInstanceChecker>(lockName);
-    if (m_instanceChecker->IsAnotherRunning())
+    m_instanceLock = std::make_unique<InstanceLock>(lockName);
+    if (m_instanceLock->IsAnotherRunning())
         return false;
 
     wxInitAllImageHandlers();
@@ -71,6 +71,9 @@ bool MyApp::OnInit()
         wxMessageBox("Missing skin file or skin file is broken...", "Message", wxOK | wxCENTRE);
         return false;
     }
+    // The frame takes the toolkit a good while to build; the images are
+    // decoded meanwhile, on the other core.
+    DecodeUpdaterSkinsAhead();
 
     VornFrame* frame = new VornFrame(L"Ravelto升级程序");
     SkinUpdaterWindow(frame);

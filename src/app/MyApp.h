@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class wxSingleInstanceChecker;
+class InstanceLock;
 
 // Start-up: one updater per login user, the program folder, the skin, the
 // update window. Everything after that is the event loop's.
@@ -20,7 +20,7 @@ public:
 private:
     wxString m_programFolder;
     // Held for the whole process: it is the lock.
-    std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
+    std::unique_ptr<InstanceLock> m_instanceLock;
 };
 
 // The folder of the running executable, absolute, without a trailing

@@ -65,6 +65,11 @@ void VornFrame::MatchLabelToBody()
         wxColour(body.GetRed(at.x, at.y), body.GetGreen(at.x, at.y), body.GetBlue(at.x, at.y)));
 }
 
+void DecodeUpdaterSkinsAhead()
+{
+    SkinManager::Get()->DecodeAhead({UpdaterFrameSkin, UpdaterButtonSkin, UpdaterGaugeSkin});
+}
+
 void SkinUpdaterWindow(VornFrame* frame)
 {
     SkinManager* skins = SkinManager::Get();

@@ -60,6 +60,10 @@ extern const wxString UpdaterFrameSkin;
 extern const wxString UpdaterButtonSkin;
 extern const wxString UpdaterGaugeSkin;
 
+// Has the skin manager decode the images of the window's skins while the
+// window is built; called between loading the package and building it.
+void DecodeUpdaterSkinsAhead();
+
 // Hands the window the skin the skin manager holds, lets the manager go and
 // fits the text line to the skinned body: how the updater's start-up skins
 // its window, and how a preview for skin authors draws it.

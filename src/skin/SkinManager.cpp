@@ -5,7 +5,9 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <string>
+#include <system_error>
 
 #include "skin/SkinImageLimits.h"
 #include "skin/SkinPackageReader.h"
@@ -48,7 +50,12 @@ SkinManager::SkinManager()
     m_files = std::make_unique<wxFileSystem>();
 }
 
-SkinManager::~SkinManager() = default;
+SkinManager::~SkinManager()
+{
+    // The decoding thread reads through the file system this destroys.
+    if (m_decodingAhead.valid())
+        m_decodingAhead.wait();
+}
 
 wxColour SkinManager::GetTransparentColour() const
 {
@@ -73,13 +80,21 @@ void ConvertAlphaToMask(wxImage& image)
     else
         image.ConvertAlphaToMask(wxIMAGE_ALPHA_THRESHOLD);
 }
-} // namespace
 
-wxImage SkinManager::LoadImage(const wxString& location) const
+// The colour whose pixels an image without alpha leaves out.
+struct MaskColour
+{
+    unsigned char red;
+    unsigned char green;
+    unsigned char blue;
+};
+
+// Safe on any thread while no other uses the file system.
+wxImage DecodeImage(const wxString& location, wxFileSystem& files, MaskColour transparent)
 {
     // An image beyond the caps is handled as a missing one.
     std::string bytes;
-    if (!SkinPackageReader::ReadFile(location, SkinPackageReader::MaxImageBytes, bytes, *m_files))
+    if (!SkinPackageReader::ReadFile(location, SkinPackageReader::MaxImageBytes, bytes, files))
         return wxImage();
     wxImage image;
     {
@@ -93,15 +108,101 @@ wxImage SkinManager::LoadImage(const wxString& location) const
     if (image.HasAlpha())
         ConvertAlphaToMask(image);
     else
-        image.SetMaskColour(m_package.transparentRed & 0xFF, m_package.transparentGreen & 0xFF,
-                            m_package.transparentBlue & 0xFF);
+        image.SetMaskColour(transparent.red, transparent.green, transparent.blue);
     return image.IsOk() ? image : wxImage();
 }
 
+MaskColour MaskColourOf(const SkinPackage& package)
+{
+    return {static_cast<unsigned char>(package.transparentRed & 0xFF),
+            static_cast<unsigned char>(package.transparentGreen & 0xFF),
+            static_cast<unsigned char>(package.transparentBlue & 0xFF)};
+}
+
+void AddBoxImages(const SkinBox& box, std::vector<wxString>& names)
+{
+    names.insert(names.end(), {box.normal, box.over, box.pressed});
+}
+} // namespace
+
+wxImage SkinManager::LoadImage(const wxString& location) const
+{
+    FinishDecodingAhead();
+    return DecodeImage(location, *m_files, MaskColourOf(m_package));
+}
+
+std::vector<wxString> SkinManager::ImageNamesOf(const std::vector<wxString>& skinNames) const
+{
+    std::vector<wxString> names;
+    for (const wxString& skinName : skinNames)
+    {
+        if (const SimpleFrameSkin* simple = FindSimpleFrameSkin(skinName))
+        {
+            names.push_back(simple->body);
+            for (const SkinBox* box : {&simple->closeBox, &simple->minimizeBox, &simple->maximizeBox})
+                AddBoxImages(*box, names);
+        }
+        if (const FrameSkin* frame = FindFrameSkin(skinName))
+        {
+            names.insert(names.end(), {frame->top, frame->topLeft, frame->topRight, frame->bottom, frame->bottomLeft,
+                                       frame->bottomRight, frame->left, frame->right, frame->body});
+            AddBoxImages(frame->closeBox, names);
+            AddBoxImages(frame->minimizeBox, names);
+            AddBoxImages(frame->maximizeBox, names);
+        }
+        if (const ControlSkin* control = FindControlSkin(skinName))
+            names.insert(names.end(), {control->normal, control->pressed, control->over, control->disabled});
+    }
+    return names;
+}
+
+void SkinManager::DecodeAhead(const std::vector<wxString>& skinNames)
+{
+    FinishDecodingAhead();
+    std::vector<wxString> names;
+    for (const wxString& name : ImageNamesOf(skinNames))
+    {
+        if (!name.empty() && m_images.find(name) == m_images.end() &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    if (names.empty())
+        return;
+    try
+    {
+        m_decodingAhead =
+            std::async(std::launch::async, [names = std::move(names), basePath = m_package.basePath,
+                                            transparent = MaskColourOf(m_package), files = m_files.get()] {
+                // A failed image speaks where it is used, on the GUI thread.
+                wxLogNull quiet;
+                std::unordered_map<wxString, wxImage> images;
+                for (const wxString& name : names)
+                {
+                    wxImage image = DecodeImage(basePath + name, *files, transparent);
+                    if (image.IsOk())
+                        images.emplace(name, std::move(image));
+                }
+                return images;
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: each image is decoded where it is used.
+    }
+}
+
+void SkinManager::FinishDecodingAhead() const
+{
+    if (!m_decodingAhead.valid())
+        return;
+    for (auto& [name, image] : m_decodingAhead.get())
+        m_images.emplace(name, std::move(image));
+}
 wxImage SkinManager::LoadPackageImage(const wxString& name) const
 {
     if (name.empty())
         return wxImage();
+    FinishDecodingAhead();
     const auto decoded = m_images.find(name);
     if (decoded != m_images.end())
         return decoded->second;
@@ -164,6 +265,7 @@ const WidgetPlacement* SkinManager::FindWidgetPlacement(const wxString& name) co
 bool SkinManager::LoadSkin(const wxString& path)
 {
     // A package rewritten since the last load must be read anew.
+    FinishDecodingAhead();
     m_files = std::make_unique<wxFileSystem>();
     m_images.clear();
     return SkinPackageReader::Read(path, m_package, *m_files);

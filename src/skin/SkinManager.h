@@ -5,8 +5,10 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <future>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "skin/SkinRecords.h"
 
@@ -34,6 +36,13 @@ public:
     // first). True when a document root was read. The package's directory
     // is read once and kept for the reads of its files until the next load.
     bool LoadSkin(const wxString& path);
+
+    // Starts decoding the images of the skins stored under these names on a
+    // thread of its own, so that it runs while the windows they are meant
+    // for are built. Whatever reads the package next waits for it first.
+    // Only images that decode are kept: a file that fails is read again,
+    // with its messages, where it is used.
+    void DecodeAhead(const std::vector<wxString>& skinNames);
 
     // Gives a control under construction the images of its kind's default
     // skin, or a 1 x 1 black normal image when the package has none.
@@ -89,6 +98,11 @@ private:
     SkinManager(const SkinManager&) = delete;
     SkinManager& operator=(const SkinManager&) = delete;
 
+    // Waits for the decoding started ahead, if any, and keeps its images.
+    void FinishDecodingAhead() const;
+    // The package file names of the images the skins under these names use.
+    std::vector<wxString> ImageNamesOf(const std::vector<wxString>& skinNames) const;
+
     // The image of a package file name; the null image for an empty name.
     // A name met again gets the image already decoded.
     wxImage LoadPackageImage(const wxString& name) const;
@@ -101,6 +115,9 @@ private:
     // only valid ones, so that a file that fails does so, with its messages,
     // at every use.
     mutable std::unordered_map<wxString, wxImage> m_images;
+    // The images being decoded ahead, by package file name. While it runs,
+    // the file system above is its alone.
+    mutable std::future<std::unordered_map<wxString, wxImage>> m_decodingAhead;
     // Windows registered under skin names, not owned; filled when the
     // application hands its windows their skins.
     std::unordered_map<wxString, wxWindow*> m_registeredWindows;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "SkinTestSupport.h"
@@ -219,6 +222,144 @@ TEST_F(DefaultSkinTest, AFileNamedTwiceIsDecodedOnceUntilThePackageIsLoadedAgain
     const wxSkinButton third(m_panel, wxID_ANY);
     EXPECT_EQ(Colours(&third), "6x3:9,8,7 6x3:9,8,7 2x2:5,5,5 2x2:5,5,5");
     EXPECT_EQ(Colours(&first), "4x2:1,2,3 4x2:1,2,3 null null");
+}
+
+// Decodes images of a format of its own, "RVTEST" and three colour bytes,
+// into 2 x 1 pixels of that colour, noting which thread read each file: by
+// its colour, or as "broken" when the colour is missing.
+class RecordingHandler : public wxImageHandler
+{
+public:
+    static std::string Encode(unsigned char red, unsigned char green, unsigned char blue)
+    {
+        return std::string("RVTEST") + static_cast<char>(red) + static_cast<char>(green) + static_cast<char>(blue);
+    }
+
+    RecordingHandler()
+    {
+        SetName("recording");
+        SetType(static_cast<wxBitmapType>(wxBITMAP_TYPE_ANY + 100));
+    }
+
+    std::map<std::string, std::vector<std::thread::id>> Reads() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reads;
+    }
+
+    bool LoadFile(wxImage* image, wxInputStream& stream, bool, int) override
+    {
+        unsigned char bytes[9];
+        const bool whole = stream.ReadAll(bytes, sizeof bytes);
+        const wxColour colour = whole ? wxColour(bytes[6], bytes[7], bytes[8]) : wxColour();
+        if (whole)
+            *image = SolidImage(2, 1, colour);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_reads[whole ? Rgb(colour) : "broken"].push_back(std::this_thread::get_id());
+        return whole;
+    }
+
+protected:
+    bool DoCanRead(wxInputStream& stream) override
+    {
+        char magic[6];
+        return stream.ReadAll(magic, sizeof magic) && std::string(magic, sizeof magic) == "RVTEST";
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::vector<std::thread::id>> m_reads;
+};
+
+class DecodeAheadTest : public SkinScreenTest
+{
+protected:
+    DecodeAheadTest()
+        : m_handler(new RecordingHandler)
+    {
+        wxImage::InsertHandler(m_handler);
+    }
+    ~DecodeAheadTest() override
+    {
+        // Nothing may still decode with the handler about to go.
+        SkinManager::Destroy();
+        wxImage::RemoveHandler("recording");
+    }
+
+    RecordingHandler* m_handler;
+};
+
+TEST_F(DecodeAheadTest, TheNamedSkinsAreDecodedOnAnotherThreadOnceAndOnlyThey)
+{
+    LoadPackage("<SimpleFrame name=\"Frame\" skin=\"body.img\">"
+                "<closebox measure=\"1,1,2,1\" normal=\"shared.img\"/></SimpleFrame>"
+                "<Buttons><button_up normal=\"shared.img\" pressed=\"pressed.img\" over=\"broken.img\"/>"
+                "<other normal=\"unused.img\"/></Buttons>",
+                {{"body.img", RecordingHandler::Encode(1, 1, 1)},
+                 {"shared.img", RecordingHandler::Encode(2, 2, 2)},
+                 {"pressed.img", RecordingHandler::Encode(3, 3, 3)},
+                 {"unused.img", RecordingHandler::Encode(4, 4, 4)},
+                 {"broken.img", "RVTEST"}});
+    SkinManager::Get()->DecodeAhead({"Frame", "button_up", "missing"});
+
+    wxSkinButton button(m_panel, wxID_ANY);
+    SkinManager::Get()->AssignSkin("button_up", &button);
+    SkinManager::Get()->ApplySkins();
+    EXPECT_EQ(Colours(&button), "2x1:2,2,2 2x1:3,3,3 null null");
+
+    const std::thread::id here = std::this_thread::get_id();
+    const auto reads = m_handler->Reads();
+    for (const char* colour : {"1,1,1", "2,2,2", "3,3,3"})
+    {
+        ASSERT_EQ(reads.count(colour), 1u) << colour;
+        ASSERT_EQ(reads.at(colour).size(), 1u) << colour;
+        EXPECT_NE(reads.at(colour).front(), here) << colour;
+    }
+    EXPECT_EQ(reads.count("4,4,4"), 0u) << "no skin that was named uses it";
+    // Read ahead and failing, it is read again where it is used, where its
+    // failure is told as it always was.
+    ASSERT_EQ(reads.count("broken"), 1u);
+    ASSERT_EQ(reads.at("broken").size(), 2u);
+    EXPECT_NE(reads.at("broken").front(), here);
+    EXPECT_EQ(reads.at("broken").back(), here);
+}
+
+TEST_F(DecodeAheadTest, ALoadOrTheEndOfTheManagerWaitsForTheDecoding)
+{
+    PackageFiles files;
+    std::string skins;
+    std::vector<wxString> names;
+    for (int i = 0; i < 50; ++i)
+    {
+        const wxString file = wxString::Format("b%d.img", i);
+        files[file] = RecordingHandler::Encode(static_cast<unsigned char>(i), 0, 0);
+        names.push_back(wxString::Format("s%d", i));
+        skins += wxString::Format("<%s normal=\"%s\"/>", names.back(), file).utf8_string();
+    }
+    files["skin.xml"] = SkinXml("<Buttons>" + skins + "</Buttons>");
+    const wxString many = WriteZipPackage(m_dir, "many.zip", files);
+    const wxString other =
+        WriteZipPackage(m_dir, "other.zip", {{"skin.xml", SkinXml("")}, {"b0.img", RecordingHandler::Encode(9, 9, 9)}});
+    const auto readsOfMany = [this] {
+        size_t reads = 0;
+        for (const auto& [colour, threads] : m_handler->Reads())
+            reads += colour == "9,9,9" ? 0 : threads.size();
+        return reads;
+    };
+
+    ASSERT_TRUE(SkinManager::Get()->LoadSkin(many));
+    SkinManager::Get()->DecodeAhead(names);
+    SkinManager::Destroy();
+    EXPECT_EQ(readsOfMany(), 50u) << "the end of the manager waits";
+
+    ASSERT_TRUE(SkinManager::Get()->LoadSkin(many));
+    SkinManager::Get()->DecodeAhead(names);
+    ASSERT_TRUE(SkinManager::Get()->LoadSkin(other));
+    EXPECT_EQ(readsOfMany(), 100u) << "a load waits";
+    wxSkinButton button(m_panel, wxID_ANY);
+    SkinManager::Get()->AssignSkin("s0", &button);
+    SkinManager::Get()->ApplySkins();
+    EXPECT_EQ(Colours(&button), "2x1:9,9,9 null null null") << "what was decoded ahead was the package before's";
 }
 
 } // namespace

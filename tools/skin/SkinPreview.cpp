@@ -30,6 +30,7 @@ const int CaptionHeight = 22;
 // updater's start-up follows.
 VornFrame* MakeUpdaterWindow()
 {
+    DecodeUpdaterSkinsAhead();
     VornFrame* frame = new VornFrame(L"Ravelto升级程序");
     frame->Move(0, 0);
     SkinUpdaterWindow(frame);
