@@ -1,10 +1,10 @@
 #include "AnswerSignature.h"
 
-#include "SigningKey.h"
+#include "Base64.h"
+#include "Cryptography.h"
+#include "HttpModule.h"
 
 #include <json/json.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 #include <exception>
 #include <memory>
@@ -67,17 +67,9 @@ bool VerifyWithKey(const std::string& publicKeyText, const std::string& message,
     std::string raw;
     if (!DecodeBase64(publicKeyText, raw) || raw.size() != kPublicKeySize)
         return false;
-    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const bool valid =
-        key != nullptr && context != nullptr && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1 &&
-        EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                         reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
-    EVP_MD_CTX_free(context);
-    EVP_PKEY_free(key);
-    ERR_clear_error();
-    return valid;
+    // Without the library nothing verifies, so every answer is refused.
+    const Cryptography* cryptography = LoadModuleCryptography();
+    return cryptography != nullptr && cryptography->VerifyEd25519(raw, message, signature);
 }
 
 // Read with the same reader and the same status rule as the check itself,
@@ -120,12 +112,8 @@ std::string SignedMessage(const std::string& answer, SignatureScope scope, const
     return message;
 }
 
-std::string SignAnswer(const SigningKey& key, const std::string& answer, SignatureScope scope,
-                       const std::string& version, std::int64_t expiry)
+std::string SignatureFileLine(SignatureScope scope, std::int64_t expiry, const std::string& signature)
 {
-    const std::string signature = key.Sign(SignedMessage(answer, scope, version, expiry));
-    if (signature.empty())
-        return std::string();
     return std::string(kFileTag) + " " + ScopeWord(scope) + " " + std::to_string(expiry) + " " +
            EncodeBase64(signature) + "\n";
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class SigningKey;
-
 // Detached Ed25519 signatures over the service's answers. The answer keeps
 // its own bytes; its signature is a small text served beside it, and what
 // the key signs is a message built from the answer and its circumstances:
@@ -38,9 +36,9 @@ enum class SignatureScope
 std::string SignedMessage(const std::string& answer, SignatureScope scope, const std::string& version,
                           std::int64_t expiry);
 
-// The signature file for an answer. `version` is ignored for AnyVersion.
-std::string SignAnswer(const SigningKey& key, const std::string& answer, SignatureScope scope,
-                       const std::string& version, std::int64_t expiry);
+// The signature file's line for the 64 bytes of a signature of the message
+// of these fields (the signing itself is the publisher's: SigningKey.h).
+std::string SignatureFileLine(SignatureScope scope, std::int64_t expiry, const std::string& signature);
 
 // What the updater concludes from an answer and its signature file.
 enum class SignatureVerdict

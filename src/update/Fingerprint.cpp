@@ -1,45 +1,40 @@
 #include "Fingerprint.h"
 
-#include <openssl/evp.h>
+#include "Cryptography.h"
+#include "HttpModule.h"
 
 #include <cctype>
 #include <fstream>
-#include <stdexcept>
-
-struct Fingerprint::State
-{
-    EVP_MD_CTX* ctx = nullptr;
-    ~State() { EVP_MD_CTX_free(ctx); }
-};
 
 Fingerprint::Fingerprint()
-    : m_state(std::make_unique<State>())
+    : Fingerprint(LoadModuleCryptography())
 {
-    m_state->ctx = EVP_MD_CTX_new();
-    if (m_state->ctx == nullptr || EVP_DigestInit_ex(m_state->ctx, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 is not available");
+}
+
+Fingerprint::Fingerprint(const Cryptography* cryptography)
+{
+    if (cryptography != nullptr)
+        m_state = cryptography->NewSha256();
 }
 
 Fingerprint::~Fingerprint() = default;
 
 void Fingerprint::Update(const void* data, std::size_t length)
 {
-    if (length > 0)
-        EVP_DigestUpdate(m_state->ctx, data, length);
+    if (m_state)
+        m_state->Update(data, length);
 }
 
 std::string Fingerprint::HexDigest()
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(m_state->ctx, digest, &length);
+    const std::string digest = m_state ? m_state->Digest() : std::string();
     static const char hex[] = "0123456789abcdef";
     std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i)
+    text.reserve(digest.size() * 2);
+    for (const char byte : digest)
     {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0x0f];
+        text += hex[static_cast<unsigned char>(byte) >> 4];
+        text += hex[static_cast<unsigned char>(byte) & 0x0f];
     }
     return text;
 }
@@ -67,7 +62,9 @@ std::string Fingerprint::OfFile(const std::string& path)
 
 bool SameFingerprint(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
+    // An empty text is no digest: a file fingerprinted without a
+    // cryptography must not pass for one whose manifest gives no hash.
+    if (a.empty() || a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
     {

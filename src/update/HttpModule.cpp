@@ -44,28 +44,50 @@ std::string ModulePath()
     return beside;
 }
 
-HttpClient* OpenModule(std::string& why)
+// What the module exports; both null unless it loaded whole.
+struct ModuleExports
+{
+    HttpClient* client = nullptr;
+    const Cryptography* cryptography = nullptr;
+};
+
+bool OpenModule(ModuleExports& exports, std::string& why)
 {
     const std::string path = ModulePath();
     if (path.empty())
     {
         why = "(the program's own folder is unknown)";
-        return nullptr;
+        return false;
     }
-    // Never closed: the client lives as long as the process.
+    // Never closed: what it exports lives as long as the process.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
     {
         why = dlerror();
-        return nullptr;
+        return false;
     }
-    const auto factory = reinterpret_cast<HttpClientFactory>(dlsym(module, kHttpClientFactoryName));
-    if (factory == nullptr)
+    const auto client = reinterpret_cast<HttpClientFactory>(dlsym(module, kHttpClientFactoryName));
+    const auto cryptography = reinterpret_cast<CryptographyFactory>(dlsym(module, kCryptographyFactoryName));
+    if (client == nullptr || cryptography == nullptr)
     {
         why = dlerror();
-        return nullptr;
+        return false;
     }
-    return factory();
+    exports.client = client();
+    exports.cryptography = cryptography();
+    return true;
+}
+
+const ModuleExports& LoadModule()
+{
+    static std::once_flag once;
+    static ModuleExports exports;
+    std::call_once(once, [] {
+        std::string why;
+        if (!OpenModule(exports, why))
+            WriteTrace(wxString::FromUTF8("网络模块无法加载 ") + wxString::FromUTF8(why) + "\n");
+    });
+    return exports;
 }
 } // namespace
 
@@ -76,13 +98,10 @@ void SetHttpModuleFallback(const std::string& path)
 
 HttpClient* LoadHttpClient()
 {
-    static std::once_flag once;
-    static HttpClient* client = nullptr;
-    std::call_once(once, [] {
-        std::string why;
-        client = OpenModule(why);
-        if (client == nullptr)
-            WriteTrace(wxString::FromUTF8("网络模块无法加载 ") + wxString::FromUTF8(why) + "\n");
-    });
-    return client;
+    return LoadModule().client;
+}
+
+const Cryptography* LoadModuleCryptography()
+{
+    return LoadModule().cryptography;
 }

@@ -1,6 +1,7 @@
 #ifndef RAVELTO_UPDATE_HTTPMODULE_H
 #define RAVELTO_UPDATE_HTTPMODULE_H
 
+#include "Cryptography.h"
 #include "HttpTransfer.h"
 
 #include <string>
@@ -11,6 +12,11 @@
 // from a search path. Null when it cannot be loaded, which one trace
 // explains.
 HttpClient* LoadHttpClient();
+
+// The module's cryptography, from the same one load as the client. Null
+// when the module cannot be loaded; nothing can then be fingerprinted or
+// verified, so nothing downloaded is accepted.
+const Cryptography* LoadModuleCryptography();
 
 // A second place for the module, for programs of the build that do not sit
 // beside it (tests, benchmarks); set before the first request. The updater

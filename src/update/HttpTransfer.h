@@ -8,7 +8,8 @@
 // What the HTTP module offers the engine. The module carries the transfer
 // library and its long chain of dependencies, so the process maps them only
 // once the first request is made, never at start-up. Only these interfaces
-// and the one factory below cross between the two.
+// with the factory below, and the cryptography (Cryptography.h), cross
+// between the two.
 
 // Takes the body of a transfer as it arrives.
 class HttpBodyReceiver

@@ -26,11 +26,6 @@ struct DigestFree
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-bool IsBase64Letter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
 bool WriteAll(int descriptor, const char* data, std::size_t size)
 {
     while (size > 0)
@@ -142,35 +137,11 @@ std::string SigningKey::Sign(const std::string& message) const
     return std::string(reinterpret_cast<const char*>(signature), size);
 }
 
-std::string EncodeBase64(const std::string& bytes)
+std::string SignAnswer(const SigningKey& key, const std::string& answer, SignatureScope scope,
+                       const std::string& version, std::int64_t expiry)
 {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
-bool DecodeBase64(const std::string& text, std::string& bytes)
-{
-    if (text.empty() || text.size() % 4 != 0)
-        return false;
-    std::size_t padding = 0;
-    while (padding < 2 && text[text.size() - 1 - padding] == '=')
-        ++padding;
-    for (std::size_t i = 0; i < text.size() - padding; ++i)
-    {
-        if (!IsBase64Letter(text[i]))
-            return false;
-    }
-    bytes.assign(text.size() / 4 * 3, '\0');
-    const int length =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (length < 0)
-        return false;
-    // The block decoder counts padding as zero bytes.
-    bytes.resize(static_cast<std::size_t>(length) - padding);
-    return true;
+    const std::string signature = key.Sign(SignedMessage(answer, scope, version, expiry));
+    if (signature.empty())
+        return std::string();
+    return SignatureFileLine(scope, expiry, signature);
 }

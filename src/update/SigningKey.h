@@ -1,12 +1,16 @@
 #ifndef RAVELTO_UPDATE_SIGNINGKEY_H
 #define RAVELTO_UPDATE_SIGNINGKEY_H
 
+#include "AnswerSignature.h"
+#include "Base64.h"
+
+#include <cstdint>
 #include <string>
 
 typedef struct evp_pkey_st EVP_PKEY;
 
 // An Ed25519 private key: the publisher signs answers with it. The updater
-// only ever holds public keys (see AnswerSignature.h).
+// only ever holds public keys (see AnswerSignature.h), and never links this.
 class SigningKey
 {
 public:
@@ -36,10 +40,9 @@ private:
     EVP_PKEY* m_key;
 };
 
-// Base64 with padding, no line breaks.
-std::string EncodeBase64(const std::string& bytes);
-// Strict: only the 64 letters, padding at the end only, a length that is a
-// multiple of four. False for anything else.
-bool DecodeBase64(const std::string& text, std::string& bytes);
+// The signature file for an answer. `version` is ignored for AnyVersion.
+// Empty when the key cannot sign.
+std::string SignAnswer(const SigningKey& key, const std::string& answer, SignatureScope scope,
+                       const std::string& version, std::int64_t expiry);
 
 #endif

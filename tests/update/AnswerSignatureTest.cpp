@@ -220,7 +220,19 @@ TEST(SignedMessageTest, FileLineAndBase64)
     EXPECT_EQ(bytes.size(), 32u);
     for (const char* bad : {"", "QUJ", "QU=D", "Q===", "QUJD\n", "QU*D"})
         EXPECT_FALSE(DecodeBase64(bad, bytes)) << bad;
-    ASSERT_TRUE(DecodeBase64("QUI=", bytes));
-    EXPECT_EQ(bytes, "AB");
-    EXPECT_EQ(EncodeBase64("AB"), "QUI=");
+    // RFC 4648's vectors, and bytes of every high bit, both ways.
+    const std::pair<std::string, std::string> vectors[] = {{"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"},
+                                                           {std::string("\0\xff\x80", 3), "AP+A"},
+                                                           {std::string("\xfb\xff", 2), "+/8="}};
+    for (const auto& [raw, text] : vectors)
+    {
+        EXPECT_EQ(EncodeBase64(raw), text);
+        ASSERT_TRUE(DecodeBase64(text, bytes)) << text;
+        EXPECT_EQ(bytes, raw) << text;
+    }
 }

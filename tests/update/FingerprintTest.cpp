@@ -21,9 +21,10 @@ TEST(Fingerprint, KnownDigestsWholeAndInPieces)
     EXPECT_EQ(Fingerprint::OfFile(dir.Sub("missing").utf8_string()), "");
 }
 
-TEST(Fingerprint, ComparisonIgnoresCaseOnly)
+TEST(Fingerprint, ComparisonIgnoresCaseOnlyAndNeedsADigest)
 {
     EXPECT_TRUE(SameFingerprint("ABCdef01", "abcDEF01"));
     EXPECT_FALSE(SameFingerprint("abc", "abd"));
     EXPECT_FALSE(SameFingerprint("abc", "abc0"));
+    EXPECT_FALSE(SameFingerprint("", "")) << "no digest at all";
 }

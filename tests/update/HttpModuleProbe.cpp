@@ -1,8 +1,10 @@
 // A fresh process linked like the updater, which makes one request and tells
-// what the request brought into it: whether libcurl is mapped before and
-// after, where the HTTP module was loaded from, the answer and the trace.
+// what the request brought into it: whether libcurl and libcrypto are mapped
+// before, the answer, where the HTTP module was loaded from, whether libcurl
+// is mapped after, the trace, and a fingerprint made afterwards.
 // Usage: http_module_probe [--fallback MODULE] URL
 #include "platform/Trace.h"
+#include "update/Fingerprint.h"
 #include "update/HttpInputStream.h"
 #include "update/HttpModule.h"
 
@@ -40,11 +42,13 @@ int main(int argc, char** argv)
     wxString trace;
     SetTraceSink([&trace](const wxString& message) { trace += message; });
     std::printf("libcurl before: %s\n", MappedFile("libcurl").c_str());
+    std::printf("libcrypto before: %s\n", MappedFile("libcrypto").c_str());
     const wxString answer = FetchUrlText(wxString::FromUTF8(argv[argc - 1]));
     std::printf("answer: %s\n", answer.utf8_string().c_str());
     std::printf("module: %s\n", MappedFile("ravelto-http").c_str());
     std::printf("libcurl after: %s\n", MappedFile("libcurl").c_str());
     trace.Trim();
     std::printf("trace: %s\n", trace.utf8_string().c_str());
+    std::printf("sha256: %s\n", Fingerprint::OfBytes("abc").c_str());
     return 0;
 }

@@ -16,10 +16,12 @@ namespace
 struct ProbeReport
 {
     std::string curlBefore;
+    std::string cryptoBefore;
     std::string answer;
     std::string module;
     std::string curlAfter;
     std::string trace;
+    std::string sha256;
     int status = -1;
 };
 
@@ -39,10 +41,12 @@ ProbeReport RunProbe(const std::string& program, const std::string& url, const s
                                         : std::vector<std::string>{program, "--fallback", fallback, url});
     ProbeReport report;
     report.curlBefore = Field(probe, "libcurl before: ");
+    report.cryptoBefore = Field(probe, "libcrypto before: ");
     report.answer = Field(probe, "answer: ");
     report.module = Field(probe, "module: ");
     report.curlAfter = Field(probe, "libcurl after: ");
     report.trace = Field(probe, "trace: ");
+    report.sha256 = Field(probe, "sha256: ");
     report.status = probe.Wait();
     return report;
 }
@@ -61,10 +65,11 @@ std::string PlaceProbe(const TempDir& folder, const std::string* module)
 }
 
 // The request failed as a lost connection would, the module at path
-// named in the one trace, and libcurl never mapped.
+// named in the one trace, libcurl never mapped and nothing fingerprinted.
 void ExpectLoadFailed(const ProbeReport& report, const std::string& path)
 {
     EXPECT_EQ(report.answer, "-1");
+    EXPECT_EQ(report.sha256, "");
     EXPECT_EQ(report.module, "none");
     EXPECT_EQ(report.curlAfter, "none");
     EXPECT_EQ(report.trace.rfind("网络模块无法加载 " + path, 0), 0u) << report.trace;
@@ -84,14 +89,17 @@ protected:
     TempDir m_folder;
 };
 
-TEST_F(HttpModuleTest, LibcurlIsMappedOnlyFromTheFirstRequestOn)
+TEST_F(HttpModuleTest, TheNetworkLibrariesAreMappedOnlyFromTheFirstRequestOn)
 {
     const ProbeReport report = RunProbe(RAVELTO_HTTP_PROBE, m_server.Url("/zero"), RAVELTO_HTTP_MODULE_BUILT);
     EXPECT_EQ(report.curlBefore, "none");
+    EXPECT_EQ(report.cryptoBefore, "none");
     EXPECT_EQ(report.answer, "0");
     EXPECT_EQ(report.module, RAVELTO_HTTP_MODULE_BUILT);
     EXPECT_NE(report.curlAfter, "none");
     EXPECT_EQ(report.trace, "");
+    // The module's cryptography, FIPS 180-2's vector.
+    EXPECT_EQ(report.sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(report.status, 0);
 }
 

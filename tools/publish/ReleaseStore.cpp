@@ -1,6 +1,7 @@
 #include "ReleaseStore.h"
 
 #include "WireText.h"
+#include "update/Cryptography.h"
 #include "update/Fingerprint.h"
 
 #include <json/json.h>
@@ -360,7 +361,8 @@ std::string ReadFileFacts(const std::string& path, StoredFile& file, const std::
     if (descriptor < 0)
         return "cannot be read";
     FileStamp before;
-    Fingerprint fingerprint;
+    // The publisher links the library itself: it has no network module.
+    Fingerprint fingerprint(RaveltoCryptography());
     std::uint64_t size = 0;
     char buffer[65536];
     ssize_t got = StampOfDescriptor(descriptor, before) ? 1 : -1;
