@@ -234,8 +234,8 @@ void SkinManager::PlaceWindow(wxWindow* window, int x, int y, int width, int hei
 
 wxSizer* SkinManager::BuildLayout(const wxString& fileName, wxWindow* frame) const
 {
-    // A layout file beyond the cap is skipped like one that does not open.
     FinishDecodingAhead();
+    // A layout file beyond the cap is skipped like one that does not open.
     std::string bytes;
     if (!SkinPackageReader::ReadFile(m_package.basePath + fileName, SkinPackageReader::MaxLayoutBytes, bytes, *m_files))
         return nullptr;

@@ -57,10 +57,29 @@ SkinManager::~SkinManager()
         m_decodingAhead.wait();
 }
 
+namespace
+{
+// The colour whose pixels an image without alpha leaves out: the lowest
+// eight bits of each component the package gives.
+struct MaskColour
+{
+    unsigned char red;
+    unsigned char green;
+    unsigned char blue;
+};
+
+MaskColour MaskColourOf(const SkinPackage& package)
+{
+    return {static_cast<unsigned char>(package.transparentRed & 0xFF),
+            static_cast<unsigned char>(package.transparentGreen & 0xFF),
+            static_cast<unsigned char>(package.transparentBlue & 0xFF)};
+}
+} // namespace
+
 wxColour SkinManager::GetTransparentColour() const
 {
-    return wxColour(m_package.transparentRed & 0xFF, m_package.transparentGreen & 0xFF,
-                    m_package.transparentBlue & 0xFF, wxALPHA_OPAQUE);
+    const MaskColour colour = MaskColourOf(m_package);
+    return wxColour(colour.red, colour.green, colour.blue, wxALPHA_OPAQUE);
 }
 
 namespace
@@ -80,14 +99,6 @@ void ConvertAlphaToMask(wxImage& image)
     else
         image.ConvertAlphaToMask(wxIMAGE_ALPHA_THRESHOLD);
 }
-
-// The colour whose pixels an image without alpha leaves out.
-struct MaskColour
-{
-    unsigned char red;
-    unsigned char green;
-    unsigned char blue;
-};
 
 // Safe on any thread while no other uses the file system.
 wxImage DecodeImage(const wxString& location, wxFileSystem& files, MaskColour transparent)
@@ -110,13 +121,6 @@ wxImage DecodeImage(const wxString& location, wxFileSystem& files, MaskColour tr
     else
         image.SetMaskColour(transparent.red, transparent.green, transparent.blue);
     return image.IsOk() ? image : wxImage();
-}
-
-MaskColour MaskColourOf(const SkinPackage& package)
-{
-    return {static_cast<unsigned char>(package.transparentRed & 0xFF),
-            static_cast<unsigned char>(package.transparentGreen & 0xFF),
-            static_cast<unsigned char>(package.transparentBlue & 0xFF)};
 }
 
 void AddBoxImages(const SkinBox& box, std::vector<wxString>& names)
@@ -144,8 +148,8 @@ std::vector<wxString> SkinManager::ImageNamesOf(const std::vector<wxString>& ski
         }
         if (const FrameSkin* frame = FindFrameSkin(skinName))
         {
-            names.insert(names.end(), {frame->top, frame->topLeft, frame->topRight, frame->bottom, frame->bottomLeft,
-                                       frame->bottomRight, frame->left, frame->right, frame->body});
+            for (const SkinFramePiece& piece : SkinPackageReader::FramePieces)
+                names.push_back(frame->*piece.image);
             AddBoxImages(frame->closeBox, names);
             AddBoxImages(frame->minimizeBox, names);
             AddBoxImages(frame->maximizeBox, names);

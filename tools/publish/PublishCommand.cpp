@@ -96,6 +96,12 @@ const std::vector<CommandRule>& Commands()
     return commands;
 }
 
+// "--name VALUE", or the bare name of a flag.
+std::string OptionText(const OptionRule& option)
+{
+    return std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+}
+
 std::string UsageLine(const CommandRule& command)
 {
     std::string line = std::string(kProgram) + " " + command.name;
@@ -103,7 +109,7 @@ std::string UsageLine(const CommandRule& command)
         line += std::string(" ") + operand;
     for (const OptionRule& option : command.options)
     {
-        const std::string text = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        const std::string text = OptionText(option);
         line += option.required ? " " + text : " [" + text + "]";
     }
     return line;
@@ -129,7 +135,7 @@ void CommandUsage(const CommandRule& command, std::ostream& to, bool withHelp)
     to << command.summary << "\n";
     for (const OptionRule& option : command.options)
     {
-        std::string text = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        std::string text = OptionText(option);
         text.resize(std::max<std::size_t>(text.size() + 2, 22), ' ');
         to << "  " << text << option.help << "\n";
     }
