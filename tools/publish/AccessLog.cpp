@@ -25,15 +25,15 @@ std::string Escaped(const std::string& text)
 }
 }
 
-void AccessLog::Write(const httplib::Request& request, const httplib::Response& response,
+void AccessLog::Write(const HttpRequest& request, int status, std::uint64_t length,
                       std::chrono::steady_clock::duration taken)
 {
-    const std::string line = AccessLogLine(request, response, std::chrono::system_clock::now(), taken);
+    const std::string line = AccessLogLine(request, status, length, std::chrono::system_clock::now(), taken);
     const std::lock_guard<std::mutex> hold(m_lock);
     m_out << line << std::flush;
 }
 
-std::string AccessLogLine(const httplib::Request& request, const httplib::Response& response,
+std::string AccessLogLine(const HttpRequest& request, int status, std::uint64_t length,
                           std::chrono::system_clock::time_point when, std::chrono::steady_clock::duration taken)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -41,10 +41,9 @@ std::string AccessLogLine(const httplib::Request& request, const httplib::Respon
     localtime_r(&seconds, &local);
     char stamp[40];
     std::strftime(stamp, sizeof stamp, "%d/%b/%Y:%H:%M:%S %z", &local);
-    const std::string length = response.get_header_value("Content-Length");
     char took[32];
     std::snprintf(took, sizeof took, "%.6f", std::chrono::duration<double>(taken).count());
-    return (request.remote_addr.empty() ? "-" : request.remote_addr) + " - - [" + stamp + "] \"" +
-           Escaped(request.method + " " + request.target + " " + request.version) + "\" " +
-           std::to_string(response.status) + " " + (length.empty() || length == "0" ? "-" : length) + " " + took + "\n";
+    return (request.remoteAddress.empty() ? "-" : request.remoteAddress) + " - - [" + stamp + "] \"" +
+           Escaped(request.method + " " + request.target + " " + request.version) + "\" " + std::to_string(status) +
+           " " + (length == 0 ? "-" : std::to_string(length)) + " " + took + "\n";
 }

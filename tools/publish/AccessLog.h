@@ -1,9 +1,10 @@
 #ifndef RAVELTO_PUBLISH_ACCESSLOG_H
 #define RAVELTO_PUBLISH_ACCESSLOG_H
 
-#include <httplib.h>
+#include "HttpRequest.h"
 
 #include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <mutex>
 #include <string>
@@ -20,15 +21,15 @@ public:
     {
     }
 
-    void Write(const httplib::Request& request, const httplib::Response& response,
-               std::chrono::steady_clock::duration taken);
+    void Write(const HttpRequest& request, int status, std::uint64_t length, std::chrono::steady_clock::duration taken);
 
 private:
     std::ostream& m_out;
     std::mutex m_lock;
 };
 
-std::string AccessLogLine(const httplib::Request& request, const httplib::Response& response,
+// length: the Content-Length sent, shown as "-" when 0.
+std::string AccessLogLine(const HttpRequest& request, int status, std::uint64_t length,
                           std::chrono::system_clock::time_point when, std::chrono::steady_clock::duration taken);
 
 #endif

@@ -4,7 +4,7 @@
 #include "update/AnswerSignature.h"
 #include "update/SigningKey.h"
 
-#include <httplib.h>
+#include "HttpServer.h"
 
 #include <cstring>
 #include <ctime>
@@ -89,14 +89,17 @@ std::string NginxSignatureLocations(const AnswerSignatures& signatures)
            "    }\n";
 }
 
-bool ServeSignature(const AnswerSignatures& signatures, const std::string& path, httplib::Response& response)
+bool ServeSignature(const AnswerSignatures& signatures, const std::string& path, HttpReply& reply)
 {
     const std::size_t prefix = std::strlen(kSignaturePath);
     if (path.compare(0, prefix, kSignaturePath) != 0)
         return false;
     if (signatures.IsEmpty())
-        response.status = 404;
+        reply.status = 404;
     else
-        response.set_content(signatures.For(path.substr(prefix)), "text/plain");
+    {
+        reply.text = signatures.For(path.substr(prefix));
+        reply.contentType = "text/plain";
+    }
     return true;
 }

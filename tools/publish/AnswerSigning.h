@@ -5,11 +5,8 @@
 #include <map>
 #include <string>
 
+struct HttpReply;
 struct ServiceContent;
-namespace httplib
-{
-struct Response;
-}
 
 // Where the signature of each answer is served: the version follows, as
 // it follows kAnswerPath for the answer itself.
@@ -43,6 +40,7 @@ extern const char* const kUnknownVersionSignatureFile;
 std::string NginxSignatureLocations(const AnswerSignatures& signatures);
 
 // Answers a request for a signature; false when the path is not one.
-bool ServeSignature(const AnswerSignatures& signatures, const std::string& path, httplib::Response& response);
+// The reply's text is the signatures' own, as long-lived as they are.
+bool ServeSignature(const AnswerSignatures& signatures, const std::string& path, HttpReply& reply);
 
 #endif

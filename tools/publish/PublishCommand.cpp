@@ -74,7 +74,7 @@ const std::vector<CommandRule>& Commands()
          "Serves the store to updaters until Ctrl-C or SIGTERM, one access-log line per request.",
          {{"--listen", "HOST:PORT", "where to listen, 127.0.0.1:8080 by default; port 0 takes a free port"},
           {"--base-url", "URL", "start of every file URL, the listening address by default"},
-          {"--threads", "N", "requests served at once, 256 by default"},
+          {"--threads", "N", "threads serving connections, one per core by default"},
           {"--quiet", nullptr, "no access log"},
           {kSigningKeyOption, "PRIVATE.pem", "sign every answer with this key (made by keygen)"},
           {kExpiresInOption, "DAYS", "with --signing-key: the signatures expire after DAYS days"}},
@@ -263,7 +263,7 @@ int Serve(const Invocation& given, Session& session)
     const std::string* listen = given.Value("--listen");
     if (!SplitListen(listen ? *listen : "127.0.0.1:8080", host, port))
         return Refuse(session.err, "--listen wants HOST:PORT", &command);
-    std::size_t threads = kDefaultServiceThreads;
+    std::size_t threads = DefaultServiceThreads();
     if (const std::string* digits = given.Value("--threads"))
     {
         if (digits->empty() || digits->size() > 4 || digits->find_first_not_of("0123456789") != std::string::npos ||

@@ -2,9 +2,8 @@
 #define RAVELTO_PUBLISH_UPDATESERVICE_H
 
 #include "AccessLog.h"
+#include "HttpServer.h"
 #include "ServiceContent.h"
-
-#include <httplib.h>
 
 #include <cstddef>
 #include <iosfwd>
@@ -13,19 +12,17 @@
 #include <set>
 #include <string>
 
-// Each kept connection holds one thread; connections beyond the pool wait
-// in a queue, and under ApacheBench's keep-alive load such waiting
-// connections ended with answers cut short. 256 covers such a crowd; the
-// threads mostly sleep.
-constexpr std::size_t kDefaultServiceThreads = 256;
+// One event loop per core: each waits on many connections at once.
+std::size_t DefaultServiceThreads();
 
 // The update service over HTTP: the answers under kAnswerPath and the files
-// of the manifests under their URL paths, nothing else. Requests are served
-// by a pool of threads. A file that no longer matches its manifest entry
-// gets 503 instead of bytes that every updater would refuse.
+// of the manifests under their URL paths, nothing else. A file that no
+// longer matches its manifest entry gets 503 instead of bytes that every
+// updater would refuse.
 class UpdateService
 {
 public:
+    // threads: the event loops serving connections.
     explicit UpdateService(std::size_t threads);
 
     // Port 0 takes any free port. Binding before the manifests are worked
@@ -43,24 +40,15 @@ public:
 
     // Blocks until Stop.
     bool Listen();
-    void Stop();
-    bool IsRunning() const { return m_server.is_running(); }
+    void Stop() { m_server.Stop(); }
+    bool IsRunning() const { return m_server.IsRunning(); }
 
 private:
-    // The library listens with a backlog of 5; a crowd of updaters
-    // connecting at once would have its connections dropped and retried
-    // after seconds. The socket is reachable only from a derived class.
-    class Server : public httplib::Server
-    {
-    public:
-        bool WidenBacklog();
-    };
-
-    void Answer(const httplib::Request& request, httplib::Response& response);
-    void SendFile(const ServedFile& file, httplib::Response& response);
+    void Answer(const HttpRequest& request, HttpReply& reply);
+    void SendFile(const ServedFile& file, HttpReply& reply);
     void ReportChanged(const ServedFile& file);
 
-    Server m_server;
+    HttpServer m_server;
     std::shared_ptr<const ServiceContent> m_content;
     int m_port = -1;
     std::unique_ptr<AccessLog> m_requests;

@@ -114,7 +114,7 @@ ReleaseStore LoadedStore(const std::string& root)
 }
 
 RunningService::RunningService(const ReleaseStore& store, const std::string& baseUrl, std::ostream* problems)
-    : m_service(kDefaultServiceThreads)
+    : m_service(DefaultServiceThreads())
 {
     if (problems)
         m_service.LogProblemsTo(*problems);
