@@ -21,6 +21,10 @@ char g_stopTag;
 // Most answers go out in one write; a larger file goes in pieces of this.
 constexpr std::size_t kBufferSize = 65536;
 
+// How long accepting rests when the system has no descriptor or memory for
+// another connection.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
 std::string AddressOf(const sockaddr_storage& address)
 {
     char text[INET6_ADDRSTRLEN] = "";
@@ -86,7 +90,7 @@ void HttpServer::Loop::Run()
                 Drive(*static_cast<Connection*>(tag));
         }
         CloseExpired();
-        if (!m_accepting && m_server.m_connections < m_server.m_maxConnections)
+        if (!m_accepting && Clock::now() >= m_resumeAt && m_server.m_connections < m_server.m_maxConnections)
             ResumeAccepting();
     }
 }
@@ -98,7 +102,7 @@ void HttpServer::Loop::Accept()
     {
         if (m_server.m_connections >= m_server.m_maxConnections)
         {
-            PauseAccepting();
+            PauseAccepting(Clock::duration::zero());
             return;
         }
         sockaddr_storage address{};
@@ -107,12 +111,13 @@ void HttpServer::Loop::Accept()
             accept4(m_server.m_listener, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket < 0)
         {
-            // Out of descriptors or memory: the waiting connections stay
-            // queued until a connection ends, instead of waking us forever.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                PauseAccepting();
-            if (errno == EINTR || errno == ECONNABORTED)
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
                 continue;
+            // Out of descriptors or memory: the waiting connections stay
+            // queued for a while, instead of waking us again at once.
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+                PauseAccepting(kAcceptPause);
             return;
         }
         // An answer's last segment must not wait for the client's delayed
@@ -134,11 +139,12 @@ void HttpServer::Loop::Accept()
     }
 }
 
-void HttpServer::Loop::PauseAccepting()
+void HttpServer::Loop::PauseAccepting(Clock::duration atLeast)
 {
     if (m_accepting)
         epoll_ctl(m_poll, EPOLL_CTL_DEL, m_server.m_listener, nullptr);
     m_accepting = false;
+    m_resumeAt = Clock::now() + atLeast;
 }
 
 void HttpServer::Loop::ResumeAccepting()
@@ -389,12 +395,16 @@ void HttpServer::Loop::CloseExpired()
 
 int HttpServer::Loop::WaitMilliseconds() const
 {
-    // At least once a second, to take up accepting again after a pause.
-    const auto second = std::chrono::milliseconds(1000);
-    if (m_connections.empty())
-        return static_cast<int>(second.count());
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_connections.front().deadline - Clock::now());
-    return static_cast<int>(std::clamp(left, std::chrono::milliseconds(0), second).count());
+    // At least once a second, to take up accepting again after a pause at
+    // the limit, which ends when a connection of another loop ends.
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = now + std::chrono::seconds(1);
+    if (!m_connections.empty())
+        wake = std::min(wake, m_connections.front().deadline);
+    if (!m_accepting && m_resumeAt > now)
+        wake = std::min(wake, m_resumeAt);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+    return static_cast<int>(std::max(left, std::chrono::milliseconds(0)).count());
 }
 
 const std::string& HttpServer::Loop::Date()

@@ -67,7 +67,7 @@ private:
     };
 
     void Accept();
-    void PauseAccepting();
+    void PauseAccepting(Clock::duration atLeast);
     void ResumeAccepting();
     void Drive(Connection& connection);
     bool HeadMayBeComplete(Connection& connection);
@@ -85,6 +85,7 @@ private:
     HttpServer& m_server;
     int m_poll = -1;
     bool m_accepting = false;
+    Clock::time_point m_resumeAt;
     // Connections by deadline: every deadline is the last progress plus
     // the same timeout, so the earliest is always in front.
     std::list<Connection> m_connections;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -72,6 +73,8 @@ bool HttpServer::Listen()
     getrlimit(RLIMIT_NOFILE, &files);
     const rlim_t spare = 32;
     m_maxConnections = files.rlim_cur > 2 * spare ? static_cast<std::size_t>((files.rlim_cur - spare) / 2) : 16;
+    if (m_connectionLimit > 0)
+        m_maxConnections = std::min(m_maxConnections, m_connectionLimit);
 
     std::vector<std::unique_ptr<Loop>> loops;
     for (std::size_t i = 0; i < m_threads; ++i)

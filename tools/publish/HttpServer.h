@@ -52,6 +52,10 @@ public:
     void SetHandler(Handler handler) { m_handler = std::move(handler); }
     void SetLogger(Logger logger) { m_logger = std::move(logger); }
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // At most this many connections at once; more wait in the listening
+    // queue. Never more than the limit of open files allows, which is the
+    // limit by default.
+    void SetConnectionLimit(std::size_t limit) { m_connectionLimit = limit; }
 
     // Blocks until Stop. A Stop before it makes it return at once.
     bool Listen();
@@ -72,6 +76,7 @@ private:
     std::atomic<bool> m_running{false};
     // Across all loops, against the limit of open files.
     std::atomic<std::size_t> m_connections{0};
+    std::size_t m_connectionLimit = 0;
     std::size_t m_maxConnections = 0;
 };
 

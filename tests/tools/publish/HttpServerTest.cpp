@@ -94,6 +94,19 @@ public:
         return m_ended && m_pending.empty();
     }
 
+    // True when no byte came within the time; what came is kept.
+    bool NothingCameWithin(std::chrono::milliseconds time)
+    {
+        const auto SetWait = [this](long seconds, long microseconds) {
+            const timeval wait{seconds, microseconds};
+            setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        };
+        SetWait(0, static_cast<long>(time.count()) * 1000);
+        const bool came = Receive();
+        SetWait(5, 0);
+        return !came && !m_ended;
+    }
+
     // Everything until the connection ends.
     std::string ReadToEnd()
     {
@@ -148,12 +161,13 @@ protected:
         }
     }
 
-    void Start(std::chrono::milliseconds timeout)
+    void Start(std::chrono::milliseconds timeout, std::size_t connectionLimit = 0)
     {
         m_server = std::make_unique<HttpServer>(1);
         m_port = m_server->Bind("127.0.0.1", 0);
         ASSERT_GT(m_port, 0);
         m_server->SetTimeout(timeout);
+        m_server->SetConnectionLimit(connectionLimit);
         m_server->SetHandler([this](const HttpRequest& request, HttpReply& reply) { Answer(request, reply); });
         m_server->SetLogger(
             [this](const HttpRequest& request, int status, std::uint64_t length, std::chrono::steady_clock::duration) {
@@ -165,10 +179,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    std::vector<Logged> Log()
+    // An answer is logged once its last byte is sent, which may be after
+    // the client has read it; so this waits up to five seconds for count.
+    std::vector<Logged> Log(std::size_t count)
     {
-        const std::lock_guard<std::mutex> hold(m_logLock);
-        return m_log;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (true)
+        {
+            {
+                const std::lock_guard<std::mutex> hold(m_logLock);
+                if (m_log.size() >= count || std::chrono::steady_clock::now() >= deadline)
+                    return m_log;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     TempDir m_dir;
@@ -227,7 +251,7 @@ TEST_F(HttpServerTest, AnswersHeadAndRequestsSentBehindEachOtherInTurn)
     // Still open for more.
     client.Send("GET /text HTTP/1.1\r\n\r\n");
     EXPECT_EQ(client.Read().body, "hello, world");
-    const std::vector<Logged> log = Log();
+    const std::vector<Logged> log = Log(5);
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0].length, 12u);
     EXPECT_EQ(log[2].status, 206);
@@ -293,7 +317,7 @@ TEST_F(HttpServerTest, ClientsThatStallAreLetGoWhileOthersAreServed)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const std::string got = stalled.ReadToEnd();
     EXPECT_LT(got.size(), m_bigContent.size());
-    const std::vector<Logged> log = Log();
+    const std::vector<Logged> log = Log(2);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].target, "/big");
     EXPECT_EQ(log[1].length, m_bigContent.size());
@@ -337,6 +361,24 @@ TEST_F(HttpServerTest, ManyKeptConnectionsDoNotHoldUpANewOne)
     RawClient last(m_port);
     last.Send("GET /text HTTP/1.1\r\n\r\n");
     EXPECT_EQ(last.Read().body, "hello, world");
+}
+
+TEST_F(HttpServerTest, ConnectionsBeyondTheLimitWaitTheirTurn)
+{
+    Start(HttpServer::kDefaultTimeout, 4);
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 6; ++i)
+    {
+        clients.push_back(std::make_unique<RawClient>(m_port));
+        clients.back()->Send("GET /text HTTP/1.1\r\n\r\n");
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(clients[static_cast<std::size_t>(i)]->Read().body, "hello, world") << "client " << i;
+    EXPECT_TRUE(clients[4]->NothingCameWithin(std::chrono::milliseconds(300)));
+    clients[0].reset();
+    clients[1].reset();
+    EXPECT_EQ(clients[4]->Read().body, "hello, world");
+    EXPECT_EQ(clients[5]->Read().body, "hello, world");
 }
 
 TEST(HttpServer, StopBeforeListenIsNotLost)
