@@ -224,7 +224,8 @@ unsigned long long FileIdentity(const wxString& path)
 }
 
 UpdaterProcess::UpdaterProcess(const Installation& installation, const wxString& home)
-    : m_process({"/usr/bin/env", "HOME=" + home.utf8_string(), "NO_AT_BRIDGE=1", installation.Updater()})
+    : m_process({"/usr/bin/env", "HOME=" + home.utf8_string(), "XDG_RUNTIME_DIR=" + home.utf8_string(),
+                 "NO_AT_BRIDGE=1", installation.Updater()})
     , m_pid(m_process.Pid())
 {
 }

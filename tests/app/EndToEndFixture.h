@@ -127,7 +127,9 @@ unsigned long long FileIdentity(const wxString& path);
 
 // The updater of an installation, started with a home folder of the test's
 // choosing, which is where its per-user lock lives: updaters that share it
-// are the same user's. Killed when destroyed if it still runs.
+// are the same user's. The folder stands for the runtime folder too, which
+// the lock prefers, so that a machine's own runtime folder does not join the
+// updaters of different tests. Killed when destroyed if it still runs.
 class UpdaterProcess
 {
 public:

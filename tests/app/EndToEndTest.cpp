@@ -330,10 +330,13 @@ TEST_F(EndToEndTest, PartialFailureShowsItsBoxThenRestartsTheMainProgram)
 // the close took is printed as a figure, not checked.
 TEST_F(EndToEndTest, CloseBoxDuringAStalledDownloadEndsTheUpdaterAndRestartsTheMainProgram)
 {
-    std::atomic<bool> released(false);
+    // Each round's stalls end with the round, so that they do not keep the
+    // server's threads from the next round's updater.
+    std::atomic<int> round(0);
     std::atomic<int> fileRequests(0);
-    const auto hold = [&released] {
-        for (int i = 0; i < 3000 && !released; ++i)
+    const auto hold = [&round] {
+        const int mine = round;
+        for (int i = 0; i < 3000 && round == mine; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     LocalServer server;
@@ -383,8 +386,8 @@ TEST_F(EndToEndTest, CloseBoxDuringAStalledDownloadEndsTheUpdaterAndRestartsTheM
         EXPECT_EQ(ReadFileBytes(m_installation.Path("Users/Users.xml")), UsersXml("Ravelto 1.0", "1.0"));
         EXPECT_TRUE(RunLoopUntil([&] { return !ProcessesRunning(m_installation.MainProgram()).empty(); }, Patience))
             << "the main program was not started again";
+        ++round;
     }
-    released = true;
 }
 
 TEST_P(MissingSkinTest, ShowsTheSkinBoxInsteadOfTheWindowAndEnds)
