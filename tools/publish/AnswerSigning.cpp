@@ -1,10 +1,9 @@
 #include "AnswerSigning.h"
 
+#include "HttpServer.h"
 #include "ServiceContent.h"
 #include "update/AnswerSignature.h"
 #include "update/SigningKey.h"
-
-#include "HttpServer.h"
 
 #include <cstring>
 #include <ctime>

@@ -90,7 +90,7 @@ void HttpServer::Loop::Run()
                 Drive(*static_cast<Connection*>(tag));
         }
         CloseExpired();
-        if (!m_accepting && Clock::now() >= m_resumeAt && m_server.m_connections < m_server.m_maxConnections)
+        if (!m_accepting && Clock::now() >= m_resumeAt && m_server.m_openConnections < m_server.m_maxConnections)
             ResumeAccepting();
     }
 }
@@ -100,7 +100,7 @@ void HttpServer::Loop::Accept()
     // A few at a time, so that the other loops get their share.
     for (int accepted = 0; accepted < 64; ++accepted)
     {
-        if (m_server.m_connections >= m_server.m_maxConnections)
+        if (m_server.m_openConnections >= m_server.m_maxConnections)
         {
             PauseAccepting(Clock::duration::zero());
             return;
@@ -129,7 +129,7 @@ void HttpServer::Loop::Accept()
         connection.self = std::prev(m_connections.end());
         connection.socket = socket;
         connection.remote = AddressOf(address);
-        ++m_server.m_connections;
+        ++m_server.m_openConnections;
         Touch(connection);
         epoll_event watch{};
         watch.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
@@ -243,7 +243,7 @@ void HttpServer::Loop::Answer(Connection& connection, std::size_t consumed)
     // The body is never read, so the connection cannot carry another
     // request after it.
     connection.close = !request.keepAlive || request.hasBody;
-    StartAnswer(connection, reply.status, reply);
+    StartAnswer(connection, reply);
 }
 
 void HttpServer::Loop::Refuse(Connection& connection, int status)
@@ -252,11 +252,13 @@ void HttpServer::Loop::Refuse(Connection& connection, int status)
     connection.started = Clock::now();
     connection.close = true;
     HttpReply reply;
-    StartAnswer(connection, status, reply);
+    reply.status = status;
+    StartAnswer(connection, reply);
 }
 
-void HttpServer::Loop::StartAnswer(Connection& connection, int status, HttpReply& reply)
+void HttpServer::Loop::StartAnswer(Connection& connection, HttpReply& reply)
 {
+    int status = reply.status;
     const bool whole = status == 200;
     const std::uint64_t size = reply.file >= 0 ? reply.fileSize : reply.text.size();
     std::uint64_t first = 0;
@@ -377,7 +379,7 @@ void HttpServer::Loop::Close(Connection& connection)
 {
     CloseFile(connection.file);
     ::close(connection.socket);
-    --m_server.m_connections;
+    --m_server.m_openConnections;
     m_connections.erase(connection.self);
 }
 

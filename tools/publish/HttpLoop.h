@@ -73,7 +73,7 @@ private:
     bool HeadMayBeComplete(Connection& connection);
     void Answer(Connection& connection, std::size_t consumed);
     void Refuse(Connection& connection, int status);
-    void StartAnswer(Connection& connection, int status, HttpReply& reply);
+    void StartAnswer(Connection& connection, HttpReply& reply);
     Progress Write(Connection& connection);
     void Finish(Connection& connection);
     void Touch(Connection& connection);

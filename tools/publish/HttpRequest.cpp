@@ -240,15 +240,15 @@ ByteRange RangeOf(std::string_view header, std::uint64_t length)
     const std::string_view unit = "bytes=";
     if (header.size() < unit.size() || !SameLetters(header.substr(0, unit.size()), unit))
         return range;
-    const std::string_view spec = Trimmed(header.substr(unit.size()));
-    const std::size_t dash = spec.find('-');
-    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos)
+    const std::string_view bounds = Trimmed(header.substr(unit.size()));
+    const std::size_t dash = bounds.find('-');
+    if (dash == std::string_view::npos || bounds.find(',') != std::string_view::npos)
         return range;
     std::uint64_t from = 0;
     std::uint64_t to = 0;
-    const bool hasFrom = ReadNumber(spec.substr(0, dash), from);
-    const bool hasTo = ReadNumber(spec.substr(dash + 1), to);
-    if ((!hasFrom && dash != 0) || (!hasTo && dash + 1 != spec.size()) || (!hasFrom && !hasTo) ||
+    const bool hasFrom = ReadNumber(bounds.substr(0, dash), from);
+    const bool hasTo = ReadNumber(bounds.substr(dash + 1), to);
+    if ((!hasFrom && dash != 0) || (!hasTo && dash + 1 != bounds.size()) || (!hasFrom && !hasTo) ||
         (hasFrom && hasTo && to < from))
         return range;
     if (hasFrom ? from >= length : (to == 0 || length == 0))

@@ -75,7 +75,7 @@ private:
     std::chrono::milliseconds m_timeout = kDefaultTimeout;
     std::atomic<bool> m_running{false};
     // Across all loops, against the limit of open files.
-    std::atomic<std::size_t> m_connections{0};
+    std::atomic<std::size_t> m_openConnections{0};
     std::size_t m_connectionLimit = 0;
     std::size_t m_maxConnections = 0;
 };

@@ -1,3 +1,4 @@
+#include "HttpRequest.h"
 #include "PublishFixtures.h"
 #include "StaticExport.h"
 #include "TempDir.h"
@@ -39,22 +40,6 @@ std::uint64_t DiskUse(const std::string& root)
             bytes += static_cast<std::uint64_t>(facts.st_blocks) * 512;
     }
     return bytes;
-}
-
-std::string PercentDecoded(const std::string& path)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < path.size(); ++i)
-    {
-        if (path[i] == '%' && i + 2 < path.size())
-        {
-            decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            decoded += path[i];
-    }
-    return decoded;
 }
 
 // Reads every file of an answer the way a static web server does, from

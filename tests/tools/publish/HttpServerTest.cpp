@@ -1,4 +1,5 @@
 #include "HttpServer.h"
+#include "PublishFixtures.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +175,7 @@ protected:
                 const std::lock_guard<std::mutex> hold(m_logLock);
                 m_log.push_back({request.target, status, length});
             });
-        m_thread = std::thread([this] { m_server->Listen(); });
-        while (!m_server->IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = ListenOnThread(*m_server);
     }
 
     // An answer is logged once its last byte is sent, which may be after

@@ -125,19 +125,7 @@ RunningService::RunningService(const ReleaseStore& store, const std::string& bas
     if (!ParseBaseUrl(baseUrl.empty() ? Origin() : baseUrl, base, error))
         throw std::runtime_error(error);
     m_service.Publish(BuildServiceContent(store, base));
-    m_thread = std::thread([this] { m_service.Listen(); });
-    // Stop does nothing until the service runs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_service.IsRunning())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            m_service.Stop();
-            m_thread.join();
-            throw std::runtime_error("the service did not start listening");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    m_thread = ListenOnThread(m_service);
 }
 
 RunningService::~RunningService()

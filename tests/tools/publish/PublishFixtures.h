@@ -2,6 +2,7 @@
 #define RAVELTO_TESTS_PUBLISHFIXTURES_H
 
 #include "ReleaseStore.h"
+#include "ServerStart.h"
 #include "ServiceContent.h"
 #include "TempDir.h"
 #include "UpdateService.h"
@@ -54,6 +55,15 @@ const std::vector<ExpectedFile>& NewFiles();
 
 // Scanned and fingerprinted; fails the test on any problem.
 ReleaseStore LoadedStore(const std::string& root);
+
+// The service or its HTTP server, bound, listening on a thread of its own
+// (see ListenOnItsOwnThread).
+template <class Server>
+std::thread ListenOnThread(Server& server)
+{
+    return ListenOnItsOwnThread([&server] { server.Listen(); }, [&server] { return server.IsRunning(); },
+                                [&server] { server.Stop(); });
+}
 
 // The service on a free loopback port, listening on its own thread.
 class RunningService
